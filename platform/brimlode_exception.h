@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace brimlode::platform {
+
+// The one base of every exception the program throws. It carries the message meant for the user
+// (German for the program's own errors, English for internal format and type errors); its text
+// form is the type name, ": " and the message unless a type defines another form.
+class BrimlodeException : public std::runtime_error {
+ public:
+  explicit BrimlodeException(std::string message)
+      : std::runtime_error(message), message_(std::move(message)) {}
+
+  const std::string& message() const noexcept { return message_; }
+  virtual std::string typeName() const = 0;
+  virtual std::string toString() const { return typeName() + ": " + message_; }
+
+ private:
+  std::string message_;
+};
+
+// A value that does not have the expected form (bad base64, malformed JSON, a missing required
+// field).
+class FormatError : public BrimlodeException {
+ public:
+  using BrimlodeException::BrimlodeException;
+  std::string typeName() const override { return "FormatException"; }
+};
+
+// A value of the wrong type (a JSON number where a text is expected, a stored preference of
+// another type).
+class TypeError : public BrimlodeException {
+ public:
+  using BrimlodeException::BrimlodeException;
+  std::string typeName() const override { return "TypeError"; }
+};
+
+}  // namespace brimlode::platform
