@@ -6,8 +6,8 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/bip39_english_words.h"
 #include "core/unicode_text.h"
@@ -18,28 +18,29 @@ namespace brimlode::core {
 namespace {
 
 constexpr std::size_t kBitsPerWord = 11;
+constexpr std::size_t kLongestWordLength = 8;
 // 256 entropy bits and the 8 checksum bits.
 constexpr std::size_t kCodeBytes = kRecoveryEntropyBytes + 1;
 constexpr std::string_view kSeedSalt = "mnemonic";
 constexpr int kSeedIterations = 2048;
 
-// Wipes a byte buffer when it goes out of scope, also on the failure paths.
-class WipeOnExit {
- public:
-  explicit WipeOnExit(std::span<std::uint8_t> bytes) : bytes_(bytes) {}
-  ~WipeOnExit() { wipeBytes(bytes_); }
-  WipeOnExit(const WipeOnExit&) = delete;
-  WipeOnExit& operator=(const WipeOnExit&) = delete;
-
- private:
-  std::span<std::uint8_t> bytes_;
-};
-
-std::span<std::uint8_t> bytesOf(std::string& text) {
-  return {reinterpret_cast<std::uint8_t*>(text.data()), text.size()};
+void wipeText(std::string& text) {
+  wipeBytes({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
 }
 
-unsigned readBits(std::span<const std::uint8_t, kCodeBytes> code, std::size_t firstBit) {
+// Wipes a text that holds recovery words when it goes out of scope, also on the failure paths.
+class WipeTextOnExit {
+ public:
+  explicit WipeTextOnExit(std::string& text) : text_(text) {}
+  ~WipeTextOnExit() { wipeText(text_); }
+  WipeTextOnExit(const WipeTextOnExit&) = delete;
+  WipeTextOnExit& operator=(const WipeTextOnExit&) = delete;
+
+ private:
+  std::string& text_;
+};
+
+unsigned readBits(std::span<const std::uint8_t> code, std::size_t firstBit) {
   unsigned value = 0;
   for (std::size_t bit = firstBit; bit < firstBit + kBitsPerWord; ++bit) {
     value = (value << 1) | ((code[bit / 8] >> (7 - bit % 8)) & 1u);
@@ -47,7 +48,7 @@ unsigned readBits(std::span<const std::uint8_t, kCodeBytes> code, std::size_t fi
   return value;
 }
 
-void writeBits(std::span<std::uint8_t, kCodeBytes> code, std::size_t firstBit, unsigned value) {
+void writeBits(std::span<std::uint8_t> code, std::size_t firstBit, unsigned value) {
   for (std::size_t i = 0; i < kBitsPerWord; ++i) {
     std::size_t bit = firstBit + i;
     if ((value >> (kBitsPerWord - 1 - i)) & 1u) {
@@ -97,25 +98,23 @@ std::string normaliseRecoveryWords(std::string_view text) {
     pendingBlank = false;
     normalised.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
   }
-  wipeBytes(bytesOf(lowered));
+  wipeText(lowered);
   return normalised;
 }
 
-std::vector<std::uint8_t> decodeRecoveryCode(std::string_view text) {
+platform::SecretBytes decodeRecoveryCode(std::string_view text) {
   std::string normalised = normaliseRecoveryWords(text);
-  WipeOnExit wipeNormalised(bytesOf(normalised));
+  WipeTextOnExit wipeNormalised(normalised);
   std::vector<std::string_view> words = splitAtBlanks(normalised);
   if (words.size() != kRecoveryWordCount) {
     throw platform::FormatError("Recovery code must contain exactly 24 words.");
   }
-  std::array<std::uint8_t, kCodeBytes> code{};
-  WipeOnExit wipeCode(code);
+  platform::SecretBytes code(kCodeBytes);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    writeBits(code, i * kBitsPerWord, wordIndex(words[i]));
+    writeBits(code.mutableView(), i * kBitsPerWord, wordIndex(words[i]));
   }
-  std::vector<std::uint8_t> entropy(code.begin(), code.begin() + kRecoveryEntropyBytes);
-  if (checksumOf(entropy) != code.back()) {
-    wipeBytes(entropy);
+  platform::SecretBytes entropy(code.view().first(kRecoveryEntropyBytes));
+  if (checksumOf(entropy.view()) != code.view().back()) {
     throw platform::FormatError("Recovery code checksum is invalid.");
   }
   return entropy;
@@ -125,35 +124,32 @@ std::string encodeRecoveryMnemonic(std::span<const std::uint8_t> entropy) {
   if (entropy.size() != kRecoveryEntropyBytes) {
     throw platform::ArgumentError("Entropy must be exactly 32 bytes for 24-word recovery code.");
   }
-  std::array<std::uint8_t, kCodeBytes> code{};
-  WipeOnExit wipeCode(code);
-  std::copy(entropy.begin(), entropy.end(), code.begin());
-  code.back() = checksumOf(entropy);
+  platform::SecretBytes code(kCodeBytes);
+  std::copy(entropy.begin(), entropy.end(), code.data());
+  code.mutableView().back() = checksumOf(entropy);
 
   const auto& words = bip39EnglishWords();
   std::string mnemonic;
   // Sized up front so that the words are never copied to a reallocated buffer left unwiped.
-  mnemonic.reserve(kRecoveryWordCount * 9);
+  mnemonic.reserve(kRecoveryWordCount * (kLongestWordLength + 1));
   for (std::size_t i = 0; i < kRecoveryWordCount; ++i) {
     if (i > 0) mnemonic.push_back(' ');
-    mnemonic.append(words[readBits(code, i * kBitsPerWord)]);
+    mnemonic.append(words[readBits(code.view(), i * kBitsPerWord)]);
   }
   return mnemonic;
 }
 
 std::string generateRecoveryCode() {
-  std::array<std::uint8_t, kRecoveryEntropyBytes> entropy{};
-  WipeOnExit wipeEntropy(entropy);
+  platform::SecretBytes entropy(kRecoveryEntropyBytes);
   if (RAND_bytes(entropy.data(), static_cast<int>(entropy.size())) != 1) {
     throw std::runtime_error("The secure random source failed.");
   }
-  return encodeRecoveryMnemonic(entropy);
+  return encodeRecoveryMnemonic(entropy.view());
 }
 
 bool validateRecoveryCode(std::string_view text) {
   try {
-    std::vector<std::uint8_t> entropy = decodeRecoveryCode(text);
-    wipeBytes(entropy);
+    decodeRecoveryCode(text);
     return true;
   } catch (const platform::FormatError&) {
     return false;
@@ -169,17 +165,15 @@ std::array<std::uint8_t, 32> sha256Bytes(std::span<const std::uint8_t> bytes) {
   return digest;
 }
 
-std::vector<std::uint8_t> recoverySeedFromWords(std::string_view text) {
-  std::vector<std::uint8_t> entropy = decodeRecoveryCode(text);
-  wipeBytes(entropy);
+platform::SecretBytes recoverySeedFromWords(std::string_view text) {
+  decodeRecoveryCode(text);  // rejects invalid words; the entropy itself is not needed
   std::string normalised = normaliseRecoveryWords(text);
-  WipeOnExit wipeNormalised(bytesOf(normalised));
-  std::vector<std::uint8_t> seed(kRecoverySeedBytes);
+  WipeTextOnExit wipeNormalised(normalised);
+  platform::SecretBytes seed(kRecoverySeedBytes);
   if (PKCS5_PBKDF2_HMAC(normalised.data(), static_cast<int>(normalised.size()),
                         reinterpret_cast<const unsigned char*>(kSeedSalt.data()),
                         static_cast<int>(kSeedSalt.size()), kSeedIterations, EVP_sha512(),
                         static_cast<int>(seed.size()), seed.data()) != 1) {
-    wipeBytes(seed);
     throw std::runtime_error("PBKDF2-HMAC-SHA512 failed.");
   }
   return seed;

@@ -6,7 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/secret_bytes.h"
 
 namespace brimlode::core {
 
@@ -20,8 +21,8 @@ inline constexpr std::size_t kRecoverySeedBytes = 64;
 std::string normaliseRecoveryWords(std::string_view text);
 
 // The 32 entropy bytes of a recovery code; throws platform::FormatError for a wrong word count,
-// an unknown word or a bad checksum. The caller wipes the result.
-std::vector<std::uint8_t> decodeRecoveryCode(std::string_view text);
+// an unknown word or a bad checksum.
+platform::SecretBytes decodeRecoveryCode(std::string_view text);
 
 // The 24-word text of 32 entropy bytes; throws platform::ArgumentError for another length.
 std::string encodeRecoveryMnemonic(std::span<const std::uint8_t> entropy);
@@ -35,8 +36,8 @@ bool validateRecoveryCode(std::string_view text);
 std::array<std::uint8_t, 32> sha256Bytes(std::span<const std::uint8_t> bytes);
 
 // The 64-byte seed (PBKDF2-HMAC-SHA512 of the normalised words, salt "mnemonic", 2048
-// iterations); throws platform::FormatError for an invalid code. The caller wipes the result.
-std::vector<std::uint8_t> recoverySeedFromWords(std::string_view text);
+// iterations); throws platform::FormatError for an invalid code.
+platform::SecretBytes recoverySeedFromWords(std::string_view text);
 
 // Overwrites every byte with zero in a way the compiler cannot drop.
 void wipeBytes(std::span<std::uint8_t> bytes);

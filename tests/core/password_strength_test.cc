@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brimlode::core {
 namespace {
@@ -42,48 +45,65 @@ INSTANTIATE_TEST_SUITE_P(
         StrengthCase{"\U0001F600\U0001F63A\U0001F680\U0001F30D", 1,
                      "4 characters outside the BMP are 8 UTF-16 units"}));
 
-struct TruthCase {
+// One row of a yes/no check on a text.
+struct CheckCase {
+  bool (*check)(std::string_view);
   std::string text;
   bool expected;
 };
-void PrintTo(const TruthCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-class CommonPasswordTest : public testing::TestWithParam<TruthCase> {};
-TEST_P(CommonPasswordTest, Detects) {
-  EXPECT_EQ(isCommonPassword(GetParam().text), GetParam().expected) << GetParam().text;
+std::vector<CheckCase> rowsOf(bool (*check)(std::string_view),
+                              std::initializer_list<std::pair<std::string, bool>> rows) {
+  std::vector<CheckCase> cases;
+  for (const auto& [text, expected] : rows) cases.push_back({check, text, expected});
+  return cases;
 }
-INSTANTIATE_TEST_SUITE_P(Table, CommonPasswordTest,
-                         testing::Values(TruthCase{"password", true}, TruthCase{"PASSWORD", true},
-                                         TruthCase{"p@55w0rd", true},      // leet spelling
-                                         TruthCase{"Sommer2024!!", true},  // suffix stripped
-                                         TruthCase{"M@ster99", true},  // leet, then suffix stripped
-                                         TruthCase{"123qwe", true}, TruthCase{"hello", false},
-                                         TruthCase{"123456!", false},  // nothing left to look up
-                                         TruthCase{"passwords", false}));
 
-class KeyboardSequenceTest : public testing::TestWithParam<TruthCase> {};
-TEST_P(KeyboardSequenceTest, Detects) {
-  EXPECT_EQ(hasKeyboardSequence(GetParam().text), GetParam().expected) << GetParam().text;
+class TextCheckTest : public testing::TestWithParam<CheckCase> {};
+TEST_P(TextCheckTest, Answers) {
+  EXPECT_EQ(GetParam().check(GetParam().text), GetParam().expected) << GetParam().text;
 }
-INSTANTIATE_TEST_SUITE_P(Table, KeyboardSequenceTest,
-                         testing::Values(TruthCase{"xxqwerxx", true}, TruthCase{"ASDF", true},
-                                         TruthCase{"zuio", true}, TruthCase{"1qaz", true},
-                                         TruthCase{"hjkl", true}, TruthCase{"7890", true},
-                                         TruthCase{"4321", true},  // reversed digit row
-                                         TruthCase{"dcba", false}, TruthCase{"rewq", false},
-                                         TruthCase{"0123", false}, TruthCase{"qwe", false}));
 
-class RepeatPatternTest : public testing::TestWithParam<TruthCase> {};
-TEST_P(RepeatPatternTest, Detects) {
-  EXPECT_EQ(hasRepeatPattern(GetParam().text), GetParam().expected) << GetParam().text;
-}
-INSTANTIATE_TEST_SUITE_P(Table, RepeatPatternTest,
-                         testing::Values(TruthCase{"aaa", false}, TruthCase{"aaaa", true},
-                                         TruthCase{"xaaab", false}, TruthCase{"abab", true},
-                                         TruthCase{"xyabab", true}, TruthCase{"aabb", false},
-                                         TruthCase{"abcabc", true}, TruthCase{"abcab", false},
-                                         TruthCase{"abcdabcd", false}, TruthCase{"ääää", true},
-                                         TruthCase{"äöäö", true}, TruthCase{"äöü", false}));
+INSTANTIATE_TEST_SUITE_P(
+    CommonPassword, TextCheckTest,
+    testing::ValuesIn(rowsOf(isCommonPassword, {{"password", true},
+                                                {"PASSWORD", true},
+                                                {"p@55w0rd", true},      // leet spelling
+                                                {"Sommer2024!!", true},  // suffix stripped
+                                                {"M@ster99", true},  // leet, then suffix stripped
+                                                {"123qwe", true},
+                                                {"hello", false},
+                                                {"123456!", false},  // nothing left to look up
+                                                {"passwords", false}})));
+
+INSTANTIATE_TEST_SUITE_P(KeyboardSequence, TextCheckTest,
+                         testing::ValuesIn(rowsOf(hasKeyboardSequence,
+                                                  {{"xxqwerxx", true},
+                                                   {"ASDF", true},
+                                                   {"zuio", true},
+                                                   {"1qaz", true},
+                                                   {"hjkl", true},
+                                                   {"7890", true},
+                                                   {"4321", true},  // reversed digit row
+                                                   {"dcba", false},
+                                                   {"rewq", false},
+                                                   {"0123", false},
+                                                   {"qwe", false}})));
+
+INSTANTIATE_TEST_SUITE_P(RepeatPattern, TextCheckTest,
+                         testing::ValuesIn(rowsOf(hasRepeatPattern, {{"aaa", false},
+                                                                     {"aaaa", true},
+                                                                     {"xaaab", false},
+                                                                     {"abab", true},
+                                                                     {"xyabab", true},
+                                                                     {"aabb", false},
+                                                                     {"abcabc", true},
+                                                                     {"abcab", false},
+                                                                     {"abcdabcd", false},
+                                                                     {"ääää", true},
+                                                                     {"äöäö", true},
+                                                                     {"äöü", false}})));
 
 TEST(UndoLeetSpeakTest, MapsStandInsBackToLetters) {
   EXPECT_EQ(undoLeetSpeak("P@$$w0rd!"), "passwordi");

@@ -3,10 +3,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,9 +72,9 @@ TEST_P(RecoveryCodeVectorTest, EncodesDecodesAndDerivesSeed) {
   const MnemonicVector& vector = GetParam();
   std::vector<std::uint8_t> entropy = fromHex(vector.entropy);
   EXPECT_EQ(encodeRecoveryMnemonic(entropy), vector.words);
-  EXPECT_EQ(hex(decodeRecoveryCode(vector.words)), vector.entropy);
+  EXPECT_EQ(hex(decodeRecoveryCode(vector.words).view()), vector.entropy);
   EXPECT_TRUE(validateRecoveryCode(vector.words));
-  EXPECT_EQ(hex(recoverySeedFromWords(vector.words)), vector.seed);
+  EXPECT_EQ(hex(recoverySeedFromWords(vector.words).view()), vector.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,8 +115,8 @@ TEST(RecoveryCodeTest, NormalisesCaseAndWhiteSpace) {
   EXPECT_EQ(normaliseRecoveryWords("  Zoo\t\n VOTE\u00a0art  "), "zoo vote art");
   std::string clean = repeatWord("abandon", 23) + " art";
   std::string messy = "  " + repeatWord("ABANDON ", 23) + "\tArt \n";
-  EXPECT_EQ(decodeRecoveryCode(messy), decodeRecoveryCode(clean));
-  EXPECT_EQ(recoverySeedFromWords(messy), recoverySeedFromWords(clean));
+  EXPECT_EQ(hex(decodeRecoveryCode(messy).view()), hex(decodeRecoveryCode(clean).view()));
+  EXPECT_EQ(hex(recoverySeedFromWords(messy).view()), hex(recoverySeedFromWords(clean).view()));
 }
 
 struct InvalidCodeCase {
@@ -201,8 +201,8 @@ TEST(RecoveryCodeTest, GeneratedCodesAgreeWithPythonMnemonic) {
   for (const std::string& words : {first, second}) {
     EXPECT_EQ(std::count(words.begin(), words.end(), ' '), 23) << words;
     EXPECT_TRUE(validateRecoveryCode(words));
-    std::string expected =
-        hex(decodeRecoveryCode(words)) + "\n" + hex(recoverySeedFromWords(words)) + "\n";
+    std::string expected = hex(decodeRecoveryCode(words).view()) + "\n" +
+                           hex(recoverySeedFromWords(words).view()) + "\n";
     EXPECT_EQ(pythonMnemonicAnswer(words), expected) << words;
   }
 }
