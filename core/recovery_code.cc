@@ -179,6 +179,15 @@ platform::SecretBytes recoverySeedFromWords(std::string_view text) {
   return seed;
 }
 
+platform::SecretBytes recoverySecretFromWords(std::string_view text) {
+  platform::SecretBytes seed = recoverySeedFromWords(text);
+  // Base64 of 64 bytes is 88 characters; EVP_EncodeBlock adds a terminating NUL.
+  constexpr std::size_t kSecretLength = 4 * ((kRecoverySeedBytes + 2) / 3);
+  platform::SecretBytes encoded(kSecretLength + 1);
+  EVP_EncodeBlock(encoded.data(), seed.data(), static_cast<int>(seed.size()));
+  return platform::SecretBytes(encoded.view().first(kSecretLength));
+}
+
 void wipeBytes(std::span<std::uint8_t> bytes) { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 
 }  // namespace brimlode::core

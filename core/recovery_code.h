@@ -39,6 +39,11 @@ std::array<std::uint8_t, 32> sha256Bytes(std::span<const std::uint8_t> bytes);
 // iterations); throws platform::FormatError for an invalid code.
 platform::SecretBytes recoverySeedFromWords(std::string_view text);
 
+// The recovery secret: the standard base64 text of the seed (88 characters), used as the password
+// from which each vault's recovery key is derived. Throws platform::FormatError for an invalid
+// code.
+platform::SecretBytes recoverySecretFromWords(std::string_view text);
+
 // Overwrites every byte with zero in a way the compiler cannot drop.
 void wipeBytes(std::span<std::uint8_t> bytes);
 

@@ -111,6 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "3e066d7dee2dbf8fcd3fe240a3975658ca118a8f6f4ca81cf99104944604b05a"
                        "5090a79d99e545704b914ca0397fedb82fd00fd6a72098703709c891a065ee49"}));
 
+TEST(RecoveryCodeTest, RecoverySecretIsBase64OfSeed) {
+  platform::SecretBytes secret = recoverySecretFromWords(repeatWord("abandon", 23) + " art");
+  EXPECT_EQ(
+      std::string(secret.view().begin(), secret.view().end()),
+      "QIsoXBI4NgBPS4hCyJMkwfATgkUMDUOa80W6f8Saz3BUicb8d9vU49wd2MxryfBD24raHiQ8Sg6vspDTmUgIQA==");
+  EXPECT_THROW(recoverySecretFromWords(repeatWord("abandon", 24)), platform::FormatError);
+}
+
 TEST(RecoveryCodeTest, NormalisesCaseAndWhiteSpace) {
   EXPECT_EQ(normaliseRecoveryWords("  Zoo\t\n VOTE\u00a0art  "), "zoo vote art");
   std::string clean = repeatWord("abandon", 23) + " art";
