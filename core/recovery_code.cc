@@ -6,10 +6,10 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 #include "core/bip39_english_words.h"
+#include "core/exceptions.h"
 #include "core/unicode_text.h"
 #include "platform/argument_error.h"
 #include "platform/brimlode_exception.h"
@@ -142,7 +142,7 @@ std::string encodeRecoveryMnemonic(std::span<const std::uint8_t> entropy) {
 std::string generateRecoveryCode() {
   platform::SecretBytes entropy(kRecoveryEntropyBytes);
   if (RAND_bytes(entropy.data(), static_cast<int>(entropy.size())) != 1) {
-    throw std::runtime_error("The secure random source failed.");
+    throw VaultCryptoException("Zufallsdaten konnten nicht erzeugt werden.");
   }
   return encodeRecoveryMnemonic(entropy.view());
 }
@@ -160,7 +160,7 @@ std::array<std::uint8_t, 32> sha256Bytes(std::span<const std::uint8_t> bytes) {
   std::array<std::uint8_t, 32> digest{};
   unsigned int length = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
-    throw std::runtime_error("SHA-256 failed.");
+    throw VaultCryptoException("SHA-256-Berechnung fehlgeschlagen.");
   }
   return digest;
 }
@@ -174,7 +174,7 @@ platform::SecretBytes recoverySeedFromWords(std::string_view text) {
                         reinterpret_cast<const unsigned char*>(kSeedSalt.data()),
                         static_cast<int>(kSeedSalt.size()), kSeedIterations, EVP_sha512(),
                         static_cast<int>(seed.size()), seed.data()) != 1) {
-    throw std::runtime_error("PBKDF2-HMAC-SHA512 failed.");
+    throw VaultCryptoException("Recovery-Seed konnte nicht abgeleitet werden.");
   }
   return seed;
 }

@@ -27,7 +27,8 @@ platform::SecretBytes decodeRecoveryCode(std::string_view text);
 // The 24-word text of 32 entropy bytes; throws platform::ArgumentError for another length.
 std::string encodeRecoveryMnemonic(std::span<const std::uint8_t> entropy);
 
-// A new recovery code from 32 bytes of the secure random source.
+// A new recovery code from 32 bytes of the secure random source. OpenSSL failures here and below
+// raise VaultCryptoException.
 std::string generateRecoveryCode();
 
 // Whether the text decodes as a recovery code.
