@@ -18,12 +18,6 @@ std::optional<VaultMembers> readMembers(const JsonFields& fields) {
   return members;
 }
 
-std::optional<VaultKdfConfig> readKdf(const JsonFields& fields, std::string_view key) {
-  const Json* json = fields.find(key);
-  if (json == nullptr) return std::nullopt;
-  return VaultKdfConfig::fromJson(*json);
-}
-
 }  // namespace
 
 bool VaultFile::hasWrappedKey() const {
@@ -75,7 +69,7 @@ VaultFile VaultFile::fromJson(const Json& json) {
   file.isShared = fields.isTrue("shared");
   // Member slots count only in the shared layout, whatever else the file holds.
   if (file.version >= 2 && file.isShared) file.members = readMembers(fields);
-  file.kdf = readKdf(fields, "kdf");
+  file.kdf = fields.optionalRecord("kdf", &VaultKdfConfig::fromJson);
 
   if (!fields.has("encryption")) {
     throw platform::FormatError(
@@ -94,7 +88,7 @@ VaultFile VaultFile::fromJson(const Json& json) {
   file.recoveryWrappedVaultKey = fields.optionalText("recoveryWrappedVaultKey");
   file.recoveryIv = fields.optionalText("recoveryIv");
   file.recoveryTag = fields.optionalText("recoveryTag");
-  file.recoveryKdf = readKdf(fields, "recoveryKdf");
+  file.recoveryKdf = fields.optionalRecord("recoveryKdf", &VaultKdfConfig::fromJson);
   file.recoveryEnabled = fields.isTrue("recoveryEnabled");
   return file;
 }

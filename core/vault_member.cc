@@ -21,21 +21,19 @@ Json VaultMember::toJson() const {
   json["wrappingIv"] = wrappingIv;
   json["wrappingTag"] = wrappingTag;
   if (kdf) json["kdf"] = kdf->toJson();
-  if (wrappingEphemeralKey) json["wrappingEphemeralKey"] = *wrappingEphemeralKey;
+  putIfSet(json, "wrappingEphemeralKey", wrappingEphemeralKey);
   return json;
 }
 
 VaultMember VaultMember::fromJson(const Json& json) {
   const JsonFields fields(json, "VaultMember");
-  std::optional<VaultKdfConfig> kdf;
-  if (const Json* kdfJson = fields.find("kdf")) kdf = VaultKdfConfig::fromJson(*kdfJson);
   return VaultMember{
       .email = fields.text("email", ""),
       .role = roleFrom(fields),
       .wrappedVaultKey = fields.text("wrappedVaultKey", ""),
       .wrappingIv = fields.text("wrappingIv", ""),
       .wrappingTag = fields.text("wrappingTag", ""),
-      .kdf = std::move(kdf),
+      .kdf = fields.optionalRecord("kdf", &VaultKdfConfig::fromJson),
       .wrappingEphemeralKey = fields.optionalText("wrappingEphemeralKey"),
   };
 }

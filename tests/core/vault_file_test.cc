@@ -274,7 +274,7 @@ TEST(VaultFileTest, ReaderChecksInOrderWithItsErrorTexts) {
                 "VaultFile.members.u: expected object, got string"},
            Case{R"({"version":2,"shared":true,"members":{"u":{"email":1}}})", false,
                 "VaultMember.email: expected string, got integer"},
-           Case{R"({"kdf":"argon2id"})", false, "VaultKdfConfig: expected object, got string"},
+           Case{R"({"kdf":"argon2id"})", false, "VaultFile.kdf: expected object, got string"},
            Case{R"({"kdf":{"memory":"64 MiB","salt":"s"}})", false,
                 "VaultKdfConfig.memory: expected integer, got string"},
            Case{R"({"encryption":"aes","data":"d"})", false,
