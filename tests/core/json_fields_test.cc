@@ -2,19 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/brimlode_exception.h"
+#include "tests/core/read_error.h"
 
 namespace brimlode::core {
 namespace {
-
-std::string typeErrorOf(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const platform::TypeError& e) {
-    return e.message();
-  }
-  return "no type error";
-}
 
 TEST(JsonFieldsTest, MissingAndNullGiveTheDefault) {
   const Json json = Json::parse(R"({"n":null})");
@@ -37,27 +28,35 @@ TEST(JsonFieldsTest, WrongTypesNameTheRecordAndTheField) {
   const JsonFields fields(json, "VaultEntry");
   struct Case {
     std::function<void()> read;
-    std::string_view message;
+    std::string_view error;
   };
   for (const Case& c : {
-           Case{[&] { fields.integer("s", 0); }, "VaultEntry.s: expected integer, got string"},
-           Case{[&] { fields.integer("f", 0); }, "VaultEntry.f: expected integer, got fraction"},
+           Case{[&] { fields.integer("s", 0); },
+                "TypeError: VaultEntry.s: expected integer, got string"},
+           Case{[&] { fields.integer("f", 0); },
+                "TypeError: VaultEntry.f: expected integer, got fraction"},
            Case{[&] { fields.integer("whole", 0); },
-                "VaultEntry.whole: expected integer, got fraction"},
+                "TypeError: VaultEntry.whole: expected integer, got fraction"},
            Case{[&] { fields.integer("huge", 0); },
-                "VaultEntry.huge: expected integer, got integer out of range"},
-           Case{[&] { fields.integer("b", 0); }, "VaultEntry.b: expected integer, got boolean"},
-           Case{[&] { fields.text("i", ""); }, "VaultEntry.i: expected string, got integer"},
-           Case{[&] { fields.optionalText("o"); }, "VaultEntry.o: expected string, got object"},
-           Case{[&] { fields.boolean("s", false); }, "VaultEntry.s: expected boolean, got string"},
-           Case{[&] { fields.object("a"); }, "VaultEntry.a: expected object, got array"},
-           Case{[&] { fields.array("o"); }, "VaultEntry.o: expected array, got object"},
-           Case{[&] { fields.textList("a"); }, "VaultEntry.a[1]: expected string, got integer"},
+                "TypeError: VaultEntry.huge: expected integer, got integer out of range"},
+           Case{[&] { fields.integer("b", 0); },
+                "TypeError: VaultEntry.b: expected integer, got boolean"},
+           Case{[&] { fields.text("i", ""); },
+                "TypeError: VaultEntry.i: expected string, got integer"},
+           Case{[&] { fields.optionalText("o"); },
+                "TypeError: VaultEntry.o: expected string, got object"},
+           Case{[&] { fields.boolean("s", false); },
+                "TypeError: VaultEntry.s: expected boolean, got string"},
+           Case{[&] { fields.object("a"); }, "TypeError: VaultEntry.a: expected object, got array"},
+           Case{[&] { fields.array("o"); }, "TypeError: VaultEntry.o: expected array, got object"},
+           Case{[&] { fields.textList("a"); },
+                "TypeError: VaultEntry.a[1]: expected string, got integer"},
            Case{[&] { fields.objectList<int>("a", [](const Json&) { return 0; }); },
-                "VaultEntry.a[0]: expected object, got string"},
-           Case{[&] { JsonFields(json["a"], "Other"); }, "Other: expected object, got array"},
+                "TypeError: VaultEntry.a[0]: expected object, got string"},
+           Case{[&] { JsonFields(json["a"], "Other"); },
+                "TypeError: Other: expected object, got array"},
        }) {
-    EXPECT_EQ(typeErrorOf(c.read), c.message);
+    EXPECT_EQ(testing::errorTextOf(c.read), c.error);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/brimlode_exception.h"
+#include "tests/core/read_error.h"
 
 namespace brimlode::core {
 namespace {
@@ -36,24 +37,20 @@ TEST(JsonTextTest, ParseRequiresAWellFormedObject) {
   EXPECT_EQ(parseJsonObject(" {\"a\":[1]}\n", "Test")["a"][0], 1);
   struct Case {
     std::string_view text;
-    std::string_view messageStart;
+    std::string_view errorStart;
   };
   for (const Case& c : {
-           Case{"[]", "Test: expected a JSON object, got array"},
-           Case{"\"text\"", "Test: expected a JSON object, got string"},
-           Case{"null", "Test: expected a JSON object, got null"},
-           Case{"", "Test: invalid JSON: "},
-           Case{"{", "Test: invalid JSON: "},
-           Case{"{\"a\":1} x", "Test: invalid JSON: "},
-           Case{"{\"a\":\"caf\xE9\"}", "Test: invalid JSON: "},
-           Case{"{\"a\":\"\\ud800\"}", "Test: invalid JSON: "},
+           Case{"[]", "FormatException: Test: expected a JSON object, got array"},
+           Case{"\"text\"", "FormatException: Test: expected a JSON object, got string"},
+           Case{"null", "FormatException: Test: expected a JSON object, got null"},
+           Case{"", "FormatException: Test: invalid JSON: "},
+           Case{"{", "FormatException: Test: invalid JSON: "},
+           Case{"{\"a\":1} x", "FormatException: Test: invalid JSON: "},
+           Case{"{\"a\":\"caf\xE9\"}", "FormatException: Test: invalid JSON: "},
+           Case{"{\"a\":\"\\ud800\"}", "FormatException: Test: invalid JSON: "},
        }) {
-    try {
-      parseJsonObject(c.text, "Test");
-      ADD_FAILURE() << c.text;
-    } catch (const platform::FormatError& e) {
-      EXPECT_EQ(e.message().substr(0, c.messageStart.size()), c.messageStart) << c.text;
-    }
+    const std::string error = testing::errorTextOf([&] { parseJsonObject(c.text, "Test"); });
+    EXPECT_EQ(error.substr(0, c.errorStart.size()), c.errorStart) << c.text;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/json_text.h"
 #include "platform/brimlode_exception.h"
+#include "tests/core/read_error.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::core {
@@ -65,34 +66,25 @@ TEST(VaultDataTest, TextRoundTripIsByteForByteStable) {
 TEST(VaultDataTest, MalformedPayloadsAreRejected) {
   struct Case {
     const char* text;
-    bool isFormatError;
-    const char* message;
+    const char* error;
   };
   for (const Case& c : {
-           Case{"[]", true, "VaultData: expected a JSON object, got array"},
-           Case{"42", true, "VaultData: expected a JSON object, got integer"},
-           Case{R"({"entries":{}})", false, "VaultData.entries: expected array, got object"},
-           Case{R"({"entries":["x"]})", false, "VaultData.entries[0]: expected object, got string"},
-           Case{R"({"categories":[1]})", false,
-                "VaultData.categories[0]: expected string, got integer"},
-           Case{R"({"settings":[]})", false, "VaultData.settings: expected object, got array"},
-           Case{R"({"settings":{"autoLockMinutes":2.5}})", false,
-                "VaultSettings.autoLockMinutes: expected integer, got fraction"},
-           Case{R"({"settings":{"defaultGenerator":{"symbols":"no"}}})", false,
-                "GeneratorOptions.symbols: expected boolean, got string"},
-           Case{R"({"settings":{"generatorHistory":[{"generatedAt":"now"}]}})", false,
-                "GeneratorHistoryItem.generatedAt: expected integer, got string"},
+           Case{"[]", "FormatException: VaultData: expected a JSON object, got array"},
+           Case{"42", "FormatException: VaultData: expected a JSON object, got integer"},
+           Case{R"({"entries":{}})", "TypeError: VaultData.entries: expected array, got object"},
+           Case{R"({"entries":["x"]})",
+                "TypeError: VaultData.entries[0]: expected object, got string"},
+           Case{R"({"categories":[1]})",
+                "TypeError: VaultData.categories[0]: expected string, got integer"},
+           Case{R"({"settings":[]})", "TypeError: VaultData.settings: expected object, got array"},
+           Case{R"({"settings":{"autoLockMinutes":2.5}})",
+                "TypeError: VaultSettings.autoLockMinutes: expected integer, got fraction"},
+           Case{R"({"settings":{"defaultGenerator":{"symbols":"no"}}})",
+                "TypeError: GeneratorOptions.symbols: expected boolean, got string"},
+           Case{R"({"settings":{"generatorHistory":[{"generatedAt":"now"}]}})",
+                "TypeError: GeneratorHistoryItem.generatedAt: expected integer, got string"},
        }) {
-    try {
-      VaultData::fromJsonText(c.text);
-      ADD_FAILURE() << c.text;
-    } catch (const platform::FormatError& e) {
-      EXPECT_TRUE(c.isFormatError) << c.text;
-      EXPECT_EQ(e.message(), c.message);
-    } catch (const platform::TypeError& e) {
-      EXPECT_FALSE(c.isFormatError) << c.text;
-      EXPECT_EQ(e.message(), c.message);
-    }
+    EXPECT_EQ(testing::errorTextOf([&] { VaultData::fromJsonText(c.text); }), c.error) << c.text;
   }
   EXPECT_THROW(VaultData::fromJsonText("{\"entries\":[}"), platform::FormatError);
   EXPECT_THROW(VaultData::fromJsonText("{\"categories\":[\"\xFF\"]}"), platform::FormatError);

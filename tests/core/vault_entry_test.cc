@@ -8,6 +8,7 @@
 #include "core/entry_copy_with.h"
 #include "core/json_text.h"
 #include "platform/brimlode_exception.h"
+#include "tests/core/read_error.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::core {
@@ -105,37 +106,39 @@ TEST_F(VaultEntryTest, MalformedOptionalTimesAreDroppedSilently) {
 TEST_F(VaultEntryTest, ValuesOfTheWrongTypeFailTheRead) {
   struct Case {
     const char* json;
-    const char* message;
+    const char* error;
   };
   for (const Case& c : {
            Case{R"({"createdAt":"1700000000000"})",
-                "VaultEntry.createdAt: expected integer, got string"},
-           Case{R"({"createdAt":1.5})", "VaultEntry.createdAt: expected integer, got fraction"},
-           Case{R"({"modifiedAt":false})", "VaultEntry.modifiedAt: expected integer, got boolean"},
-           Case{R"({"id":42})", "VaultEntry.id: expected string, got integer"},
-           Case{R"({"title":["a"]})", "VaultEntry.title: expected string, got array"},
-           Case{R"({"notes":{}})", "VaultEntry.notes: expected string, got object"},
-           Case{R"({"favorite":"true"})", "VaultEntry.favorite: expected boolean, got string"},
-           Case{R"({"tags":"privat"})", "VaultEntry.tags: expected array, got string"},
-           Case{R"({"tags":["a",1]})", "VaultEntry.tags[1]: expected string, got integer"},
+                "TypeError: VaultEntry.createdAt: expected integer, got string"},
+           Case{R"({"createdAt":1.5})",
+                "TypeError: VaultEntry.createdAt: expected integer, got fraction"},
+           Case{R"({"modifiedAt":false})",
+                "TypeError: VaultEntry.modifiedAt: expected integer, got boolean"},
+           Case{R"({"id":42})", "TypeError: VaultEntry.id: expected string, got integer"},
+           Case{R"({"title":["a"]})", "TypeError: VaultEntry.title: expected string, got array"},
+           Case{R"({"notes":{}})", "TypeError: VaultEntry.notes: expected string, got object"},
+           Case{R"({"favorite":"true"})",
+                "TypeError: VaultEntry.favorite: expected boolean, got string"},
+           Case{R"({"tags":"privat"})", "TypeError: VaultEntry.tags: expected array, got string"},
+           Case{R"({"tags":["a",1]})",
+                "TypeError: VaultEntry.tags[1]: expected string, got integer"},
            Case{R"({"customFields":[{},"x"]})",
-                "VaultEntry.customFields[1]: expected object, got string"},
-           Case{R"({"otp":"JBSWY3DP"})", "VaultEntry.otp: expected object, got string"},
-           Case{R"({"otp":{"digits":"6"}})", "TotpConfig.digits: expected integer, got string"},
-           Case{R"({"otp":{"secret":5}})", "TotpConfig.secret: expected string, got integer"},
+                "TypeError: VaultEntry.customFields[1]: expected object, got string"},
+           Case{R"({"otp":"JBSWY3DP"})", "TypeError: VaultEntry.otp: expected object, got string"},
+           Case{R"({"otp":{"digits":"6"}})",
+                "TypeError: TotpConfig.digits: expected integer, got string"},
+           Case{R"({"otp":{"secret":5}})",
+                "TypeError: TotpConfig.secret: expected string, got integer"},
            Case{R"({"customFields":[{"hidden":"ja"}]})",
-                "CustomField.hidden: expected boolean, got string"},
+                "TypeError: CustomField.hidden: expected boolean, got string"},
            Case{R"({"customFields":[{"type":3}]})",
-                "CustomField.type: expected string, got integer"},
+                "TypeError: CustomField.type: expected string, got integer"},
            Case{R"({"customFields":[{"label":null,"value":7}]})",
-                "CustomField.value: expected string, got integer"},
+                "TypeError: CustomField.value: expected string, got integer"},
        }) {
-    try {
-      VaultEntry::fromJson(Json::parse(c.json));
-      ADD_FAILURE() << c.json;
-    } catch (const platform::TypeError& e) {
-      EXPECT_EQ(e.message(), c.message);
-    }
+    EXPECT_EQ(testing::errorTextOf([&] { VaultEntry::fromJson(Json::parse(c.json)); }), c.error)
+        << c.json;
   }
   EXPECT_THROW(VaultEntry::fromJson(Json::array()), platform::TypeError);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/base64.h"
 #include "platform/brimlode_exception.h"
+#include "tests/core/read_error.h"
 
 namespace brimlode::core {
 namespace {
@@ -247,61 +248,54 @@ TEST(VaultFileTest, ReaderChecksInOrderWithItsErrorTexts) {
   const std::string enc = R"("encryption":{"iv":"i","tag":"t"})";
   struct Case {
     std::string json;
-    bool isFormatError;  // else a type error
-    std::string message;
+    std::string error;
   };
   const std::string noEncryption =
-      "VaultFile.fromJson: encryption block missing \u2014 blob may be corrupted";
-  const std::string noData = "VaultFile.fromJson: data field missing \u2014 blob may be corrupted";
+      "FormatException: VaultFile.fromJson: encryption block missing \u2014 blob may be corrupted";
+  const std::string noData =
+      "FormatException: VaultFile.fromJson: data field missing \u2014 blob may be corrupted";
   for (const Case& c : {
-           Case{"{}", true, noEncryption},
-           Case{R"({"data":"d"})", true, noEncryption},
-           Case{R"({"encryption":null,"data":null})", true, noEncryption},
-           Case{"{" + enc + "}", true, noData},
-           Case{"{" + enc + R"(,"data":null})", true, noData},
-           Case{R"({"kdf":{"memory":1}})", true, "VaultKdfConfig: salt missing or null"},
-           Case{"{" + enc + R"(,"data":"d","kdf":{"salt":null}})", true,
-                "VaultKdfConfig: salt missing or null"},
-           Case{R"({"encryption":{"tag":"t"},"data":"d"})", true,
-                "VaultEncryptionConfig: iv missing or null"},
-           Case{R"({"encryption":{"iv":"i","tag":null},"data":"d"})", true,
-                "VaultEncryptionConfig: tag missing or null"},
-           Case{R"({"version":"1"})", false, "VaultFile.version: expected integer, got string"},
-           Case{R"({"version":1.0})", false, "VaultFile.version: expected integer, got fraction"},
-           Case{R"({"version":2,"shared":true,"members":[]})", false,
-                "VaultFile.members: expected object, got array"},
-           Case{R"({"version":2,"shared":true,"members":{"u":"slot"}})", false,
-                "VaultFile.members.u: expected object, got string"},
-           Case{R"({"version":2,"shared":true,"members":{"u":{"email":1}}})", false,
-                "VaultMember.email: expected string, got integer"},
-           Case{R"({"kdf":"argon2id"})", false, "VaultFile.kdf: expected object, got string"},
-           Case{R"({"kdf":{"memory":"64 MiB","salt":"s"}})", false,
-                "VaultKdfConfig.memory: expected integer, got string"},
-           Case{R"({"encryption":"aes","data":"d"})", false,
-                "VaultFile.encryption: expected object, got string"},
-           Case{"{" + enc + R"(,"data":5})", false, "VaultFile.data: expected string, got integer"},
-           Case{"{" + enc + R"(,"data":"d","sync":[]})", false,
-                "VaultFile.sync: expected object, got array"},
-           Case{"{" + enc + R"(,"data":"d","sync":{"deviceId":7}})", false,
-                "VaultSyncInfo.deviceId: expected string, got integer"},
-           Case{"{" + enc + R"(,"data":"d","wrappingIv":false})", false,
-                "VaultFile.wrappingIv: expected string, got boolean"},
-           Case{"{" + enc + R"(,"data":"d","recoveryTag":[]})", false,
-                "VaultFile.recoveryTag: expected string, got array"},
-           Case{"{" + enc + R"(,"data":"d","recoveryKdf":{}})", true,
-                "VaultKdfConfig: salt missing or null"},
-           Case{"[]", true, "VaultFile: expected a JSON object, got array"},
+           Case{"{}", noEncryption},
+           Case{R"({"data":"d"})", noEncryption},
+           Case{R"({"encryption":null,"data":null})", noEncryption},
+           Case{"{" + enc + "}", noData},
+           Case{"{" + enc + R"(,"data":null})", noData},
+           Case{R"({"kdf":{"memory":1}})", "FormatException: VaultKdfConfig: salt missing or null"},
+           Case{"{" + enc + R"(,"data":"d","kdf":{"salt":null}})",
+                "FormatException: VaultKdfConfig: salt missing or null"},
+           Case{R"({"encryption":{"tag":"t"},"data":"d"})",
+                "FormatException: VaultEncryptionConfig: iv missing or null"},
+           Case{R"({"encryption":{"iv":"i","tag":null},"data":"d"})",
+                "FormatException: VaultEncryptionConfig: tag missing or null"},
+           Case{R"({"version":"1"})", "TypeError: VaultFile.version: expected integer, got string"},
+           Case{R"({"version":1.0})",
+                "TypeError: VaultFile.version: expected integer, got fraction"},
+           Case{R"({"version":2,"shared":true,"members":[]})",
+                "TypeError: VaultFile.members: expected object, got array"},
+           Case{R"({"version":2,"shared":true,"members":{"u":"slot"}})",
+                "TypeError: VaultFile.members.u: expected object, got string"},
+           Case{R"({"version":2,"shared":true,"members":{"u":{"email":1}}})",
+                "TypeError: VaultMember.email: expected string, got integer"},
+           Case{R"({"kdf":"argon2id"})", "TypeError: VaultFile.kdf: expected object, got string"},
+           Case{R"({"kdf":{"memory":"64 MiB","salt":"s"}})",
+                "TypeError: VaultKdfConfig.memory: expected integer, got string"},
+           Case{R"({"encryption":"aes","data":"d"})",
+                "TypeError: VaultFile.encryption: expected object, got string"},
+           Case{"{" + enc + R"(,"data":5})",
+                "TypeError: VaultFile.data: expected string, got integer"},
+           Case{"{" + enc + R"(,"data":"d","sync":[]})",
+                "TypeError: VaultFile.sync: expected object, got array"},
+           Case{"{" + enc + R"(,"data":"d","sync":{"deviceId":7}})",
+                "TypeError: VaultSyncInfo.deviceId: expected string, got integer"},
+           Case{"{" + enc + R"(,"data":"d","wrappingIv":false})",
+                "TypeError: VaultFile.wrappingIv: expected string, got boolean"},
+           Case{"{" + enc + R"(,"data":"d","recoveryTag":[]})",
+                "TypeError: VaultFile.recoveryTag: expected string, got array"},
+           Case{"{" + enc + R"(,"data":"d","recoveryKdf":{}})",
+                "FormatException: VaultKdfConfig: salt missing or null"},
+           Case{"[]", "FormatException: VaultFile: expected a JSON object, got array"},
        }) {
-    try {
-      VaultFile::fromJsonText(c.json);
-      ADD_FAILURE() << c.json;
-    } catch (const platform::FormatError& e) {
-      EXPECT_TRUE(c.isFormatError) << c.json;
-      EXPECT_EQ(e.message(), c.message) << c.json;
-    } catch (const platform::TypeError& e) {
-      EXPECT_FALSE(c.isFormatError) << c.json;
-      EXPECT_EQ(e.message(), c.message) << c.json;
-    }
+    EXPECT_EQ(testing::errorTextOf([&] { VaultFile::fromJsonText(c.json); }), c.error) << c.json;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/json_text.h"
 #include "platform/brimlode_exception.h"
+#include "tests/core/read_error.h"
 
 namespace brimlode::core {
 namespace {
@@ -81,35 +82,30 @@ TEST_F(VaultMetaTest, ReaderDefaults) {
 TEST_F(VaultMetaTest, ReaderErrors) {
   struct Case {
     const char* json;
-    bool isFormatError;
-    const char* message;
+    const char* error;
   };
   for (const Case& c : {
-           Case{R"({"name":"X"})", true, "VaultMeta: id missing"},
-           Case{R"({"id":null,"name":"X"})", true, "VaultMeta: id missing"},
-           Case{R"({"id":"x"})", true, "VaultMeta: name missing"},
-           Case{R"({"id":7,"name":"X"})", false, "VaultMeta.id: expected string, got integer"},
-           Case{R"({"id":"x","name":"X","createdAt":1700000000000})", false,
-                "VaultMeta.createdAt: expected string, got integer"},
-           Case{R"({"id":"x","name":"X","isShared":"true"})", false,
-                "VaultMeta.isShared: expected boolean, got string"},
-           Case{R"({"id":"../../.bashrc","name":"X"})", true,
-                "VaultMeta: id is not a valid file name"},
-           Case{R"({"id":"a\\b","name":"X"})", true, "VaultMeta: id is not a valid file name"},
-           Case{R"({"id":"..","name":"X"})", true, "VaultMeta: id is not a valid file name"},
-           Case{R"({"id":"","name":"X"})", true, "VaultMeta: id is not a valid file name"},
-           Case{R"({"id":"a\u0000b","name":"X"})", true, "VaultMeta: id is not a valid file name"},
+           Case{R"({"name":"X"})", "FormatException: VaultMeta: id missing"},
+           Case{R"({"id":null,"name":"X"})", "FormatException: VaultMeta: id missing"},
+           Case{R"({"id":"x"})", "FormatException: VaultMeta: name missing"},
+           Case{R"({"id":7,"name":"X"})", "TypeError: VaultMeta.id: expected string, got integer"},
+           Case{R"({"id":"x","name":"X","createdAt":1700000000000})",
+                "TypeError: VaultMeta.createdAt: expected string, got integer"},
+           Case{R"({"id":"x","name":"X","isShared":"true"})",
+                "TypeError: VaultMeta.isShared: expected boolean, got string"},
+           Case{R"({"id":"../../.bashrc","name":"X"})",
+                "FormatException: VaultMeta: id is not a valid file name"},
+           Case{R"({"id":"a\\b","name":"X"})",
+                "FormatException: VaultMeta: id is not a valid file name"},
+           Case{R"({"id":"..","name":"X"})",
+                "FormatException: VaultMeta: id is not a valid file name"},
+           Case{R"({"id":"","name":"X"})",
+                "FormatException: VaultMeta: id is not a valid file name"},
+           Case{R"({"id":"a\u0000b","name":"X"})",
+                "FormatException: VaultMeta: id is not a valid file name"},
        }) {
-    try {
-      VaultMeta::fromJson(Json::parse(c.json));
-      ADD_FAILURE() << c.json;
-    } catch (const platform::FormatError& e) {
-      EXPECT_TRUE(c.isFormatError) << c.json;
-      EXPECT_EQ(e.message(), c.message);
-    } catch (const platform::TypeError& e) {
-      EXPECT_FALSE(c.isFormatError) << c.json;
-      EXPECT_EQ(e.message(), c.message);
-    }
+    EXPECT_EQ(testing::errorTextOf([&] { VaultMeta::fromJson(Json::parse(c.json)); }), c.error)
+        << c.json;
   }
 }
 
