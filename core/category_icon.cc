@@ -1,6 +1,7 @@
 #include "core/category_icon.h"
 
-#include <algorithm>
+#include "core/unicode_text.h"
+
 #include <array>
 #include <utility>
 
@@ -18,18 +19,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kIcons = 
     {"sonstiges", "view-more-symbolic"},
 }};
 
-std::string asciiLowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return lower;
-}
-
 }  // namespace
 
 CategoryIcon categoryIcon(std::optional<std::string_view> category) {
   if (category) {
-    const std::string lower = asciiLowerCase(*category);
+    const std::string lower = lowerCase(*category);
     for (const auto& [name, icon] : kIcons) {
       if (lower == name) return CategoryIcon{std::string(icon), false};
     }

@@ -1,8 +1,10 @@
 #include "core/vault_data.h"
 
 #include <set>
+#include <utility>
 
 #include "core/json_text.h"
+#include "core/unicode_text.h"
 
 namespace brimlode::core {
 
@@ -39,10 +41,17 @@ VaultData VaultData::fromJsonText(std::string_view text) {
 std::string encodeVaultData(const VaultData& data) { return toCompactJson(data.toJson()); }
 
 std::vector<std::string> distinctTags(const VaultData& data) {
-  // std::string compares bytes; for UTF-8 that is the order of the code points.
-  std::set<std::string> tags;
-  for (const VaultEntry& entry : data.entries) tags.insert(entry.tags.begin(), entry.tags.end());
-  return {tags.begin(), tags.end()};
+  // Ordered by UTF-16 code unit, which differs from the byte order of UTF-8 only where characters
+  // beyond U+FFFF meet characters from U+E000 to U+FFFF.
+  // The text itself is part of the key, so that two tags never collapse into one.
+  std::set<std::pair<std::u16string, std::string>> ordered;
+  for (const VaultEntry& entry : data.entries) {
+    for (const std::string& tag : entry.tags) ordered.emplace(toUtf16(tag), tag);
+  }
+  std::vector<std::string> tags;
+  tags.reserve(ordered.size());
+  for (const auto& [codeUnits, tag] : ordered) tags.push_back(tag);
+  return tags;
 }
 
 }  // namespace brimlode::core

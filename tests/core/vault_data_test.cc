@@ -100,9 +100,11 @@ TEST(VaultDataTest, DistinctTagsAreDeduplicatedAndSortedByCodeUnit) {
   VaultData data;
   data.entries.push_back(VaultEntry{.tags = {"banking", "Arbeit"}});
   data.entries.push_back(VaultEntry{});
-  data.entries.push_back(VaultEntry{.tags = {"arbeit", "Zoo", "banking", "Ärger", "_x", "1"}});
+  data.entries.push_back(
+      VaultEntry{.tags = {"arbeit", "Zoo", "banking", "Ärger", "_x", "1", "\U0001F511", "\uFF03"}});
   EXPECT_EQ(distinctTags(data),
-            (std::vector<std::string>{"1", "Arbeit", "Zoo", "_x", "arbeit", "banking", "Ärger"}));
+            (std::vector<std::string>{"1", "Arbeit", "Zoo", "_x", "arbeit", "banking", "Ärger",
+                                      "\U0001F511", "\uFF03"}));
   EXPECT_TRUE(distinctTags(VaultData{}).empty());
 }
 
