@@ -33,8 +33,7 @@ VaultFile buildSavedEnvelope(const VaultData& data, const std::optional<VaultFil
   } else {
     // The legacy layout seals the payload with the password key itself.
     if (!kdfInUse) {
-      throw VaultServiceException(
-          "Tresor kann nicht gespeichert werden: Keine KDF-Konfiguration.");
+      throw VaultServiceException("Tresor kann nicht gespeichert werden: Keine KDF-Konfiguration.");
     }
     file = sealVaultData(data, passwordKey, deviceId);
     file.kdf = kdfInUse;
@@ -60,9 +59,8 @@ Task<void> VaultService::saveVault() {
   if (!vaultData_ || !passwordKey_) {
     throw VaultServiceException("Tresor kann nicht gespeichert werden: Nicht entsperrt.");
   }
-  VaultFile file =
-      buildSavedEnvelope(*vaultData_, activeVaultFile_, *passwordKey_, vaultKey_, kdfInUse_,
-                         deviceId_);
+  VaultFile file = buildSavedEnvelope(*vaultData_, activeVaultFile_, *passwordKey_, vaultKey_,
+                                      kdfInUse_, deviceId_);
   activeVaultFile_ = file;
   if (!activeVaultPath_) activeVaultPath_ = co_await defaultVaultFilePath();
   std::string path = *activeVaultPath_;

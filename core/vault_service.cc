@@ -168,8 +168,7 @@ void VaultService::lockAll() {
 
 void VaultService::startAutoLockTimer() {
   autoLockTimer_.cancel();
-  int64_t minutes =
-      vaultData_ ? vaultData_->settings.autoLockMinutes : kAutoLockMinutesWithoutData;
+  int64_t minutes = vaultData_ ? vaultData_->settings.autoLockMinutes : kAutoLockMinutesWithoutData;
   if (minutes <= 0) return;
   autoLockTimer_ = timers_.startOneShot(std::chrono::minutes(minutes), [this] {
     if (state_ == VaultState::unlocked) lockAll();
@@ -246,8 +245,8 @@ std::vector<OtherUnlockedVaultFile> VaultService::otherUnlockedVaultFiles() cons
         break;
       }
     }
-    files.push_back({std::move(meta), session.vaultFile.toJsonText(), session.vaultFile.sync,
-                     vaultId});
+    files.push_back(
+        {std::move(meta), session.vaultFile.toJsonText(), session.vaultFile.sync, vaultId});
   }
   return files;
 }

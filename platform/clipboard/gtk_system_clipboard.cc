@@ -32,6 +32,7 @@ void dropText(GtkClipboard*, gpointer owned) { delete static_cast<SecretBytes*>(
 
 // The outcome of one asynchronous read; GTK may answer inside the request or later from the loop.
 struct PendingRead {
+  bool requesting = false;
   bool answered = false;
   std::optional<std::string> text;
   std::coroutine_handle<> waiting;
@@ -45,8 +46,10 @@ class ReadAwaiter {
   bool await_ready() const noexcept { return false; }
   bool await_suspend(std::coroutine_handle<> waiting) {
     pending_->waiting = waiting;
+    pending_->requesting = true;
     gtk_clipboard_request_text(clipboard_, &ReadAwaiter::answer,
                                new std::shared_ptr<PendingRead>(pending_));
+    pending_->requesting = false;
     // An answer given during the request resumes at once, without suspending.
     return !pending_->answered;
   }
@@ -57,11 +60,10 @@ class ReadAwaiter {
     std::unique_ptr<std::shared_ptr<PendingRead>> holder(
         static_cast<std::shared_ptr<PendingRead>*>(data));
     std::shared_ptr<PendingRead> pending = *holder;
-    bool suspended = static_cast<bool>(pending->waiting) && !pending->answered;
     pending->answered = true;
     if (text != nullptr) pending->text.emplace(text);
     // Resuming from the loop keeps the coroutine's code out of GTK's C frames.
-    if (suspended) postToMainContext([pending] { pending->waiting.resume(); });
+    if (!pending->requesting) postToMainContext([pending] { pending->waiting.resume(); });
   }
 
   GtkClipboard* clipboard_;
@@ -81,7 +83,8 @@ Task<void> GtkSystemClipboard::writeText(std::string_view text) {
   gint targetCount = 0;
   GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &targetCount);
   gtk_target_list_unref(list);
-  auto* owned = new SecretBytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  auto* owned =
+      new SecretBytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   gboolean taken = gtk_clipboard_set_with_data(clipboard, targets, static_cast<guint>(targetCount),
                                                provideText, dropText, owned);
   gtk_target_table_free(targets, targetCount);
