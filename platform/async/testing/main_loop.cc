@@ -1,6 +1,8 @@
-#include "tests/support/main_loop.h"
+#include "platform/async/testing/main_loop.h"
 
-namespace brimlode::testing {
+#include <glib.h>
+
+namespace brimlode::platform::testing {
 
 namespace {
 
@@ -27,4 +29,4 @@ void iterateMainContextUntil(const bool* done) {
   if (!*done) throw std::runtime_error("main context: task did not complete in time");
 }
 
-}  // namespace brimlode::testing
+}  // namespace brimlode::platform::testing
