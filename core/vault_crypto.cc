@@ -19,8 +19,8 @@ using platform::SecretBytes;
 
 std::string currentErrorText() { return platform::describeException(std::current_exception()); }
 
-CipherResult seal(std::span<const uint8_t> plaintext, const SecretBytes& key,
-                  std::string_view failurePrefix) {
+CipherResult sealBytes(std::span<const uint8_t> plaintext, const SecretBytes& key,
+                       std::string_view failurePrefix) {
   try {
     SecretBytes keyObject = key.copy();
     AesGcmSealed sealed = aesGcmSeal(keyObject, plaintext);
@@ -33,9 +33,9 @@ CipherResult seal(std::span<const uint8_t> plaintext, const SecretBytes& key,
 
 // Opens a seal given as base64 texts; `check` runs on the plaintext before it is handed out.
 template <class Check>
-SecretBytes open(std::string_view ciphertext, std::string_view iv, std::string_view tag,
-                 const SecretBytes& key, std::string_view failurePrefix,
-                 std::string_view authenticationFailure, Check check) {
+SecretBytes openSeal(std::string_view ciphertext, std::string_view iv, std::string_view tag,
+                     const SecretBytes& key, std::string_view failurePrefix,
+                     std::string_view authenticationFailure, Check check) {
   try {
     SecretBytes keyObject = key.copy();
     std::vector<uint8_t> ciphertextBytes = platform::base64Decode(ciphertext);
@@ -55,29 +55,29 @@ SecretBytes open(std::string_view ciphertext, std::string_view iv, std::string_v
 
 CipherResult encryptVaultText(std::string_view text, const SecretBytes& key) {
   SecretBytes plaintext = SecretBytes::fromText(text);
-  return seal(plaintext.view(), key, "Verschlüsselung fehlgeschlagen: ");
+  return sealBytes(plaintext.view(), key, "Verschlüsselung fehlgeschlagen: ");
 }
 
 std::string decryptVaultText(std::string_view ciphertext, std::string_view iv, std::string_view tag,
                              const SecretBytes& key) {
   SecretBytes plaintext =
-      open(ciphertext, iv, tag, key, "Entschlüsselung fehlgeschlagen: ",
-           "Entschlüsselung fehlgeschlagen: Falsches Passwort oder beschädigte Daten.",
-           [](const SecretBytes& bytes) {
-             platform::requireValidUtf8(bytes.textView(), "decrypted vault text");
-           });
+      openSeal(ciphertext, iv, tag, key, "Entschlüsselung fehlgeschlagen: ",
+               "Entschlüsselung fehlgeschlagen: Falsches Passwort oder beschädigte Daten.",
+               [](const SecretBytes& bytes) {
+                 platform::requireValidUtf8(bytes.textView(), "decrypted vault text");
+               });
   return std::string(plaintext.textView());
 }
 
 CipherResult wrapVaultKey(const SecretBytes& vaultKey, const SecretBytes& wrappingKey) {
-  return seal(vaultKey.view(), wrappingKey, "Key-Wrapping fehlgeschlagen: ");
+  return sealBytes(vaultKey.view(), wrappingKey, "Key-Wrapping fehlgeschlagen: ");
 }
 
 SecretBytes unwrapVaultKey(std::string_view wrappedKey, std::string_view iv, std::string_view tag,
                            const SecretBytes& wrappingKey) {
-  return open(wrappedKey, iv, tag, wrappingKey, "Key-Unwrapping fehlgeschlagen: ",
-              "Key-Unwrapping fehlgeschlagen: Ungültiger Schlüssel oder Code.",
-              [](const SecretBytes&) {});
+  return openSeal(wrappedKey, iv, tag, wrappingKey, "Key-Unwrapping fehlgeschlagen: ",
+                  "Key-Unwrapping fehlgeschlagen: Ungültiger Schlüssel oder Code.",
+                  [](const SecretBytes&) {});
 }
 
 std::string vaultChecksum(std::string_view payloadJson) {
