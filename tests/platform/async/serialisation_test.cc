@@ -8,15 +8,15 @@
 #include "platform/async/liveness_token.h"
 #include "platform/async/single_flight.h"
 #include "platform/async/spawn.h"
-#include "platform/async/testing/main_loop.h"
+#include "tests/support/main_loop.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using brimlode::testing::VirtualClock;
 using testing::drainMainContext;
+using testing::VirtualClock;
 
 // An action that logs its start and end and takes `duration` of virtual time.
 Task<std::string> step(VirtualClock* clock, std::vector<std::string>* log, std::string name,

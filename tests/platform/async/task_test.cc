@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/async/spawn.h"
-#include "platform/async/testing/main_loop.h"
 #include "platform/async/unhandled_exception.h"
+#include "tests/support/main_loop.h"
 
 namespace brimlode::platform {
 namespace {

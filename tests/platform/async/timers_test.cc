@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "platform/async/spawn.h"
-#include "platform/async/testing/main_loop.h"
 #include "platform/async/unhandled_exception.h"
+#include "tests/support/main_loop.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using brimlode::testing::VirtualClock;
 using testing::iterateMainContextUntil;
 using testing::runUntilComplete;
+using testing::VirtualClock;
 
 TEST(GlibTimersTest, OneShotFiresOnceAndCancelledTimerNever) {
   bool cancelledFired = false;

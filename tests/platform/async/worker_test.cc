@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/async/testing/main_loop.h"
+#include "tests/support/main_loop.h"
 
 namespace brimlode::platform {
 namespace {

@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include <glib.h>
+
 #include "platform/async/spawn.h"
 #include "platform/async/task.h"
 
-namespace brimlode::platform::testing {
-
-// Helpers for tests and benchmarks that drive the main loop themselves.
+namespace brimlode::testing {
 
 // Runs every main-context source that is ready now, without blocking.
 void drainMainContext();
@@ -22,29 +22,30 @@ void iterateMainContextUntil(const bool* done);
 
 // Starts the task and runs the default main context until it ends; gives its value or rethrows.
 template <class T>
-T runUntilComplete(Task<T> task) {
+T runUntilComplete(platform::Task<T> task) {
   struct Outcome {
     bool done = false;
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
   };
   auto outcome = std::make_shared<Outcome>();
-  spawn([](Task<T> inner, std::shared_ptr<Outcome> out) -> Task<void> {
-    try {
-      if constexpr (std::is_void_v<T>) {
-        co_await inner;
-      } else {
-        T value = co_await inner;
-        out->value.emplace(std::move(value));
-      }
-    } catch (...) {
-      out->error = std::current_exception();
-    }
-    out->done = true;
-  }(std::move(task), outcome));
+  platform::spawn(
+      [](platform::Task<T> inner, std::shared_ptr<Outcome> out) -> platform::Task<void> {
+        try {
+          if constexpr (std::is_void_v<T>) {
+            co_await inner;
+          } else {
+            T value = co_await inner;
+            out->value.emplace(std::move(value));
+          }
+        } catch (...) {
+          out->error = std::current_exception();
+        }
+        out->done = true;
+      }(std::move(task), outcome));
   iterateMainContextUntil(&outcome->done);
   if (outcome->error) std::rethrow_exception(outcome->error);
   if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
-}  // namespace brimlode::platform::testing
+}  // namespace brimlode::testing

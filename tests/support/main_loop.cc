@@ -1,8 +1,6 @@
-#include "platform/async/testing/main_loop.h"
+#include "tests/support/main_loop.h"
 
-#include <glib.h>
-
-namespace brimlode::platform::testing {
+namespace brimlode::testing {
 
 namespace {
 
@@ -29,4 +27,4 @@ void iterateMainContextUntil(const bool* done) {
   if (!*done) throw std::runtime_error("main context: task did not complete in time");
 }
 
-}  // namespace brimlode::platform::testing
+}  // namespace brimlode::testing
