@@ -53,6 +53,14 @@ SecretBytes openSeal(std::string_view ciphertext, std::string_view iv, std::stri
 
 }  // namespace
 
+VaultEncryptionConfig encryptionConfigOf(const CipherResult& sealed) {
+  VaultEncryptionConfig config;
+  config.algorithm = "aes-256-gcm";
+  config.iv = sealed.iv;
+  config.tag = sealed.tag;
+  return config;
+}
+
 CipherResult encryptVaultText(std::string_view text, const SecretBytes& key) {
   SecretBytes plaintext = SecretBytes::fromText(text);
   return sealBytes(plaintext.view(), key, "Verschlüsselung fehlgeschlagen: ");

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/vault_encryption_config.h"
 #include "platform/secret_bytes.h"
 
 namespace brimlode::core {
@@ -13,6 +14,10 @@ struct CipherResult {
   std::string iv;
   std::string tag;
 };
+
+// The envelope's encryption block for a sealed payload ("aes-256-gcm" with its nonce and tag);
+// the ciphertext becomes the envelope's data.
+VaultEncryptionConfig encryptionConfigOf(const CipherResult& sealed);
 
 // Seals the UTF-8 text under the 32-byte key with a fresh nonce. Throws VaultCryptoException
 // "Verschlüsselung fehlgeschlagen: " + the error.
