@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "core/exceptions.h"
-#include "tests/support/main_loop.h"
 #include "platform/async/timers.h"
 #include "platform/async/worker.h"
 #include "platform/base64.h"
 #include "tests/core/crypto_test_support.h"
+#include "tests/support/main_loop.h"
 
 namespace brimlode::core {
 namespace {
 
+using brimlode::testing::runUntilComplete;
 using platform::SecretBytes;
 using platform::WorkerMechanism;
-using brimlode::testing::runUntilComplete;
 
 // The smallest accepted parameters keep the tests fast.
 VaultKdfConfig smallConfig() {
@@ -163,7 +163,8 @@ class DerivationFallbackTest : public ::testing::Test {
     platform::setWorkerStartFailsForTesting(WorkerMechanism::threadPool, false);
   }
 
-  // What deriveVaultKey wrote to the diagnostics while giving `expected`.
+  // Derives through deriveVaultKey, checks the key against a direct derivation and gives what
+  // was written to the diagnostics meanwhile.
   std::string deriveAndCaptureLog(const VaultKdfConfig& config) {
     ::testing::internal::CaptureStderr();
     SecretBytes key = runUntilComplete(deriveVaultKey("Grüße", config));
