@@ -41,7 +41,8 @@ struct GcmVector {
   const char* tag;
 };
 
-// The 256-bit cases without associated data from the GCM specification (test cases 13 to 15).
+// The 256-bit cases without associated data from McGrew and Viega, "The Galois/Counter Mode of
+// Operation" (test cases 13 to 15).
 const GcmVector kGcmVectors[] = {
     {"Case13", "0000000000000000000000000000000000000000000000000000000000000000",
      "000000000000000000000000", "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
@@ -71,7 +72,7 @@ TEST_P(GcmVectorTest, OpensToThePlaintextAndRefusesAChangedTag) {
                AesGcmAuthenticationError);
 }
 
-INSTANTIATE_TEST_SUITE_P(GcmSpecification, GcmVectorTest, ::testing::ValuesIn(kGcmVectors),
+INSTANTIATE_TEST_SUITE_P(McGrewViega, GcmVectorTest, ::testing::ValuesIn(kGcmVectors),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AesGcmTest, SealsWithAFreshNonceAndOpensAgain) {
