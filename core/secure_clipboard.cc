@@ -13,14 +13,6 @@ namespace brimlode::core {
 using platform::SecretBytes;
 using platform::Task;
 
-namespace {
-
-std::string_view textOf(const SecretBytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-}  // namespace
-
 SecureClipboard::SecureClipboard(platform::Clipboard& clipboard, platform::Timers& timers)
     : clipboard_(clipboard), timers_(timers) {}
 
@@ -28,7 +20,7 @@ Task<void> SecureClipboard::copy(SecretBytes text, int64_t seconds) {
   cancelTimers();
   ++copyGeneration_;
   rememberedText_.emplace(std::move(text));
-  co_await clipboard_.writeText(textOf(*rememberedText_));
+  co_await clipboard_.writeText(rememberedText_->textView());
   if (seconds > 0) startTimers(seconds);
 }
 
@@ -51,7 +43,7 @@ Task<void> SecureClipboard::clearIfStillOwn() {
   } catch (...) {
     readFailed = true;
   }
-  bool stillOwn = !readFailed && current && rememberedText_ && textOf(*rememberedText_) == *current;
+  bool stillOwn = !readFailed && current && rememberedText_ && rememberedText_->textView() == *current;
   if (current) OPENSSL_cleanse(current->data(), current->size());
   if (!alive.alive() || generation != copyGeneration_) co_return;
   if (readFailed || stillOwn) {

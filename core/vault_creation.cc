@@ -1,6 +1,8 @@
+#include <exception>
 #include <utility>
 
 #include "core/exceptions.h"
+#include "core/key_derivation.h"
 #include "core/vault_crypto.h"
 #include "core/vault_envelope.h"
 #include "core/vault_file_write_queue.h"
@@ -30,7 +32,7 @@ Task<void> writeNewVaultFile(std::string path, VaultFile file) {
 }  // namespace
 
 Task<void> VaultService::createVault(SecretBytes masterPassword) {
-  std::string path = co_await defaultVaultFilePath();
+  std::string path = defaultVaultFilePath();
   // The setup wizard can be reached with a vault on disk; it must never replace that vault.
   if (vaultFileExists(path)) throw VaultServiceException(kVaultExists);
   setState(VaultState::loading);
@@ -38,7 +40,7 @@ Task<void> VaultService::createVault(SecretBytes masterPassword) {
   std::exception_ptr failure;
   try {
     VaultKdfConfig kdf = newKdfConfig_();
-    SecretBytes passwordKey = co_await deriveVaultKey(masterPassword, kdf);
+    SecretBytes passwordKey = co_await deriveVaultKey(masterPassword.textView(), kdf);
     masterPassword.wipe();
     SecretBytes vaultKey = secureRandomBytes32();
     VaultData data;
@@ -53,7 +55,7 @@ Task<void> VaultService::createVault(SecretBytes masterPassword) {
     kdfInUse_ = std::move(kdf);
     passwordKey_ = std::move(passwordKey);
     vaultKey_ = std::move(vaultKey);
-    activeVaultFile_ = std::move(file);
+    activeVaultFile_.emplace(std::move(file));
     activeVaultPath_ = std::move(path);
     vaultData_ = std::move(data);
   } catch (...) {

@@ -12,8 +12,7 @@ VaultFile sealVaultData(const VaultData& data, const platform::SecretBytes& key,
   std::string payload = encodeVaultData(data);
   CipherResult sealed = encryptVaultText(payload, key);
   VaultFile file;
-  file.encryption.iv = std::move(sealed.iv);
-  file.encryption.tag = std::move(sealed.tag);
+  file.encryption = encryptionConfigOf(sealed);
   file.data = std::move(sealed.ciphertext);
   file.sync = VaultSyncInfo{platform::currentTimeMs(), deviceId, vaultChecksum(payload)};
   // The payload text holds every password of the vault.

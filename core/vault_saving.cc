@@ -23,7 +23,7 @@ VaultFile buildSavedEnvelope(const VaultData& data, const std::optional<VaultFil
     file = sealVaultData(data, *vaultKey, deviceId);
     file.version = 2;
     file.isShared = true;
-    file.members = previous->members;
+    if (previous->members) file.members.emplace(*previous->members);
   } else if (vaultKey && previous && previous->hasWrappedKey()) {
     file = sealVaultData(data, *vaultKey, deviceId);
     file.kdf = kdfInUse;
@@ -61,8 +61,8 @@ Task<void> VaultService::saveVault() {
   }
   VaultFile file = buildSavedEnvelope(*vaultData_, activeVaultFile_, *passwordKey_, vaultKey_,
                                       kdfInUse_, deviceId_);
-  activeVaultFile_ = file;
-  if (!activeVaultPath_) activeVaultPath_ = co_await defaultVaultFilePath();
+  activeVaultFile_.emplace(file);
+  if (!activeVaultPath_) activeVaultPath_ = defaultVaultFilePath();
   std::string path = *activeVaultPath_;
   co_await writeVaultFileQueued(path, file);
 

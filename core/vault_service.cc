@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/exceptions.h"
+#include "core/vault_registry.h"
 #include "core/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "platform/async/unhandled_exception.h"
@@ -101,9 +102,8 @@ Task<void> VaultService::initialize() {
   co_await selectInitialVault();
 }
 
-Task<std::string> VaultService::pathOfCurrentVault() const {
-  if (currentVault_) co_return co_await vaultFilePath(currentVault_->id);
-  co_return co_await defaultVaultFilePath();
+std::string VaultService::pathOfCurrentVault() const {
+  return (currentVault_ ? vaultFilePath(currentVault_->id) : core::defaultVaultFilePath()).string();
 }
 
 Task<bool> VaultService::selectInitialVault() {
@@ -119,7 +119,7 @@ Task<bool> VaultService::selectInitialVault() {
         }
       }
     }
-    activeVaultPath_ = co_await pathOfCurrentVault();
+    activeVaultPath_ = pathOfCurrentVault();
     exists = vaultFileExists(*activeVaultPath_);
   } catch (...) {
     failed = true;
@@ -263,8 +263,8 @@ bool VaultService::isRecoveryEnabled() const {
   return activeVaultFile_ && activeVaultFile_->hasCompleteRecovery();
 }
 
-Task<std::string> VaultService::defaultVaultFilePath() const {
-  co_return co_await core::defaultVaultFilePath();
+std::string VaultService::defaultVaultFilePath() const {
+  return core::defaultVaultFilePath().string();
 }
 
 std::optional<VaultEntry> VaultService::findEntryById(std::string_view id) const {

@@ -107,7 +107,7 @@ class VaultService {
   std::vector<OtherUnlockedVaultFile> otherUnlockedVaultFiles() const;
   std::string exportVaultFileJson() const;
   bool isRecoveryEnabled() const;
-  platform::Task<std::string> defaultVaultFilePath() const;
+  std::string defaultVaultFilePath() const;
   // The first entry of the active vault with that id.
   std::optional<VaultEntry> findEntryById(std::string_view id) const;
   // The entries of the active vault, then those of every other open vault.
@@ -176,7 +176,7 @@ class VaultService {
   // Hands the active vault's entries to the autofill service without waiting.
   void pushEntriesToAutofill();
   void clearClipboardInBackground(std::string_view failureDiagnostic);
-  platform::Task<std::string> pathOfCurrentVault() const;
+  std::string pathOfCurrentVault() const;
 
   SecureClipboard& clipboard_;
   AutofillSink& autofill_;
