@@ -25,7 +25,9 @@ void logError(std::exception_ptr error) {
 
 }  // namespace
 
-void setCallbackErrorHandler(CallbackErrorHandler handler) { currentHandler() = std::move(handler); }
+void setCallbackErrorHandler(CallbackErrorHandler handler) {
+  currentHandler() = std::move(handler);
+}
 
 void reportCallbackError(std::exception_ptr error) noexcept {
   try {

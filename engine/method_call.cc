@@ -17,7 +17,8 @@ class MethodCall::PendingReply {
 
   void answer(MethodResult result) {
     if (!onReply_) return;
-    postToMainLoop([onReply = std::move(onReply_), result = std::move(result)] { onReply(result); });
+    postToMainLoop(
+        [onReply = std::move(onReply_), result = std::move(result)] { onReply(result); });
     onReply_ = nullptr;
   }
 

@@ -6,9 +6,9 @@
 #include "engine/messenger.h"
 
 using brimlode::engine::ChannelSide;
+using brimlode::engine::Messenger;
 using brimlode::engine::MethodCall;
 using brimlode::engine::MethodResult;
-using brimlode::engine::Messenger;
 using brimlode::engine::Variant;
 
 struct _UeMethodResponse {
@@ -80,7 +80,8 @@ void ue_method_call_respond_success(UeMethodCall* call, GVariant* result) {
 
 void ue_method_call_respond_error(UeMethodCall* call, const gchar* code, const gchar* message) {
   g_return_if_fail(UE_IS_METHOD_CALL(call));
-  call->call->respond(MethodResult::error(code != nullptr ? code : "", message != nullptr ? message : ""));
+  call->call->respond(
+      MethodResult::error(code != nullptr ? code : "", message != nullptr ? message : ""));
 }
 
 void ue_method_call_respond_not_implemented(UeMethodCall* call) {
@@ -155,9 +156,8 @@ void ue_method_channel_set_method_call_handler(UeMethodChannel* channel,
   });
 }
 
-void ue_method_channel_invoke_method(UeMethodChannel* channel, const gchar* method,
-                                     GVariant* args, UeMethodResponseCallback callback,
-                                     gpointer user_data) {
+void ue_method_channel_invoke_method(UeMethodChannel* channel, const gchar* method, GVariant* args,
+                                     UeMethodResponseCallback callback, gpointer user_data) {
   g_return_if_fail(UE_IS_METHOD_CHANNEL(channel));
   g_return_if_fail(method != nullptr);
   g_object_ref(channel);

@@ -39,8 +39,8 @@ G_DECLARE_FINAL_TYPE(UeMethodChannel, ue_method_channel, UE, METHOD_CHANNEL, GOb
 
 typedef void (*UeMethodCallHandler)(UeMethodChannel* channel, UeMethodCall* call,
                                     gpointer user_data);
-typedef void (*UeMethodResponseCallback)(UeMethodChannel* channel,
-                                         const UeMethodResponse* response, gpointer user_data);
+typedef void (*UeMethodResponseCallback)(UeMethodChannel* channel, const UeMethodResponse* response,
+                                         gpointer user_data);
 
 UeMethodChannel* ue_method_channel_new(const gchar* name);
 
@@ -51,8 +51,7 @@ void ue_method_channel_set_method_call_handler(UeMethodChannel* channel,
                                                GDestroyNotify destroy_notify);
 
 // Calls `method` on the application's side; `callback` (may be NULL) gets the response.
-void ue_method_channel_invoke_method(UeMethodChannel* channel, const gchar* method,
-                                     GVariant* args, UeMethodResponseCallback callback,
-                                     gpointer user_data);
+void ue_method_channel_invoke_method(UeMethodChannel* channel, const gchar* method, GVariant* args,
+                                     UeMethodResponseCallback callback, gpointer user_data);
 
 G_END_DECLS

@@ -19,7 +19,9 @@ static void ue_plugin_registrar_class_init(UePluginRegistrarClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = ue_plugin_registrar_finalize;
 }
 
-static void ue_plugin_registrar_init(UePluginRegistrar* self) { g_weak_ref_init(&self->view, nullptr); }
+static void ue_plugin_registrar_init(UePluginRegistrar* self) {
+  g_weak_ref_init(&self->view, nullptr);
+}
 
 UePluginRegistrar* ue_plugin_registrar_new(UeView* view, const gchar* name) {
   auto* self = UE_PLUGIN_REGISTRAR(g_object_new(ue_plugin_registrar_get_type(), nullptr));

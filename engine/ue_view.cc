@@ -67,8 +67,9 @@ static void ue_view_class_init(UeViewClass* klass) {
   G_OBJECT_CLASS(klass)->dispose = ue_view_dispose;
   GTK_WIDGET_CLASS(klass)->draw = ue_view_draw;
   GTK_WIDGET_CLASS(klass)->realize = ue_view_realize;
-  viewSignals[kFirstFrameSignal] = g_signal_new("first-frame", ue_view_get_type(), G_SIGNAL_RUN_LAST,
-                                                0, nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
+  viewSignals[kFirstFrameSignal] =
+      g_signal_new("first-frame", ue_view_get_type(), G_SIGNAL_RUN_LAST, 0, nullptr, nullptr,
+                   nullptr, G_TYPE_NONE, 0);
 }
 
 static void ue_view_init(UeView* self) {

@@ -12,7 +12,8 @@ class Variant {
  public:
   Variant() = default;
   // Takes a floating reference or adds a reference to `value` (g_variant_ref_sink).
-  explicit Variant(GVariant* value) : value_(value != nullptr ? g_variant_ref_sink(value) : nullptr) {}
+  explicit Variant(GVariant* value)
+      : value_(value != nullptr ? g_variant_ref_sink(value) : nullptr) {}
   Variant(const Variant& other) : value_(other.value_ ? g_variant_ref(other.value_) : nullptr) {}
   Variant(Variant&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
   Variant& operator=(Variant other) noexcept {
