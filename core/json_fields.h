@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace brimlode::core {
+
+using Json = nlohmann::ordered_json;
+
+// The JSON type of a value as named in type errors: "null", "boolean", "integer", "fraction",
+// "string", "array", "object".
+std::string_view jsonTypeName(const Json& value);
+
+// Typed reading of the fields of one JSON object of a record. A missing key and a JSON null both
+// give the default; a value of another JSON type raises platform::TypeError naming the record and
+// the field, e.g. "VaultEntry.createdAt: expected integer, got string".
+class JsonFields {
+ public:
+  // Raises TypeError when `object` is not a JSON object.
+  JsonFields(const Json& object, std::string_view record);
+
+  // The value, or nullptr when the key is missing or null.
+  const Json* find(std::string_view key) const;
+  bool has(std::string_view key) const { return find(key) != nullptr; }
+
+  std::string text(std::string_view key, std::string_view fallback) const;
+  std::optional<std::string> optionalText(std::string_view key) const;
+  int64_t integer(std::string_view key, int64_t fallback) const;
+  std::optional<int64_t> optionalInteger(std::string_view key) const;
+  // Absent both when missing and when the value is not an integer: for fields that are dropped
+  // rather than rejected when malformed.
+  std::optional<int64_t> integerIfInteger(std::string_view key) const;
+  bool boolean(std::string_view key, bool fallback) const;
+  // True only for the JSON value true; any other value, of any type, counts as false.
+  bool isTrue(std::string_view key) const;
+
+  // The object or array under the key, or nullptr when missing or null.
+  const Json* object(std::string_view key) const;
+  const Json* array(std::string_view key) const;
+
+  std::vector<std::string> textList(std::string_view key) const;
+  // Every element must be an object; each is read with `read`.
+  template <typename T>
+  std::vector<T> objectList(std::string_view key, const std::function<T(const Json&)>& read) const {
+    std::vector<T> items;
+    if (const Json* list = array(key)) {
+      items.reserve(list->size());
+      for (size_t i = 0; i < list->size(); ++i) {
+        requireElementType((*list)[i], key, i, Json::value_t::object, "object");
+        items.push_back(read((*list)[i]));
+      }
+    }
+    return items;
+  }
+
+  [[noreturn]] void throwTypeError(std::string_view field, std::string_view expected,
+                                   const Json& actual) const;
+
+ private:
+  const Json* findTyped(std::string_view key, Json::value_t type, std::string_view expected) const;
+  void requireElementType(const Json& element, std::string_view key, size_t index,
+                          Json::value_t type, std::string_view expected) const;
+
+  const Json& object_;
+  std::string record_;
+};
+
+}  // namespace brimlode::core

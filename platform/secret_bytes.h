@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace brimlode::platform {
+
+// A buffer for key material and passwords. It is move-only (copies are explicit, through copy()),
+// never reallocates, and overwrites its bytes with zeros on wipe() and before it frees them.
+class SecretBytes {
+ public:
+  SecretBytes() = default;
+  // `size` zero bytes.
+  explicit SecretBytes(size_t size);
+  explicit SecretBytes(std::span<const uint8_t> bytes);
+  // The UTF-8 bytes of a text, such as a password from an input field.
+  static SecretBytes fromText(std::string_view text);
+
+  SecretBytes(SecretBytes&& other) noexcept;
+  SecretBytes& operator=(SecretBytes&& other) noexcept;
+  SecretBytes(const SecretBytes&) = delete;
+  SecretBytes& operator=(const SecretBytes&) = delete;
+  ~SecretBytes();
+
+  SecretBytes copy() const;
+  // Overwrites every byte with zero; the size stays.
+  void wipe() noexcept;
+
+  uint8_t* data() { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::span<const uint8_t> view() const { return {bytes_.get(), size_}; }
+  std::span<uint8_t> mutableView() { return {bytes_.get(), size_}; }
+
+ private:
+  void release() noexcept;
+
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t size_ = 0;
+};
+
+}  // namespace brimlode::platform
