@@ -11,6 +11,8 @@ struct _UeView {
   UeProject* project;
   GdkRGBA background;
   gboolean started;
+  gboolean root_laid_out;
+  gboolean first_frame_held;
   gboolean first_frame_reported;
 };
 
@@ -76,6 +78,8 @@ static void ue_view_init(UeView* self) {
   self->project = nullptr;
   self->background = GdkRGBA{0, 0, 0, 1};
   self->started = FALSE;
+  self->root_laid_out = FALSE;
+  self->first_frame_held = FALSE;
   self->first_frame_reported = FALSE;
   gtk_widget_set_can_focus(GTK_WIDGET(self), TRUE);
 }
@@ -99,6 +103,18 @@ void ue_view_set_background_color(UeView* view, const GdkRGBA* color) {
   gtk_widget_queue_draw(GTK_WIDGET(view));
 }
 
+static void report_first_frame_when_due(UeView* view) {
+  if (!view->root_laid_out || view->first_frame_held || view->first_frame_reported) return;
+  view->first_frame_reported = TRUE;
+  g_signal_emit(view, viewSignals[kFirstFrameSignal], 0);
+}
+
+void ue_view_set_first_frame_held(UeView* view, gboolean held) {
+  g_return_if_fail(UE_IS_VIEW(view));
+  view->first_frame_held = held;
+  report_first_frame_when_due(view);
+}
+
 namespace brimlode::engine {
 
 UeView* currentView() { return startedView; }
@@ -109,14 +125,14 @@ void installRoot(UeView* view, GtkWidget* root) {
   }
   gtk_container_add(GTK_CONTAINER(view), root);
   gtk_widget_show(root);
-  if (view->first_frame_reported) return;
-  view->first_frame_reported = TRUE;
+  if (view->root_laid_out) return;
   g_object_ref(view);
   postToMainLoop([view] {
     // Computing the size request lays the whole tree out, so the window shows it complete.
     if (gtk_bin_get_child(GTK_BIN(view)) != nullptr) {
       gtk_widget_get_preferred_size(GTK_WIDGET(view), nullptr, nullptr);
-      g_signal_emit(view, viewSignals[kFirstFrameSignal], 0);
+      view->root_laid_out = TRUE;
+      report_first_frame_when_due(view);
     }
     g_object_unref(view);
   });

@@ -13,7 +13,7 @@ G_BEGIN_DECLS
 // failed load or a missing appMain is logged and ends the process with status 1.
 //
 // Signal "first-frame" (no arguments): emitted once, when the application's root widget is
-// installed in the view and its layout has been computed.
+// installed in the view, its layout has been computed and no plug-in holds the first frame back.
 //
 // Implements UePluginRegistry.
 G_DECLARE_FINAL_TYPE(UeView, ue_view, UE, VIEW, GtkEventBox)
@@ -24,5 +24,10 @@ UeView* ue_view_new(UeProject* project);
 UeProject* ue_view_get_project(UeView* view);
 
 void ue_view_set_background_color(UeView* view, const GdkRGBA* color);
+
+// Holds "first-frame" back while `held` is TRUE; releasing it emits the signal if the frame is
+// ready by then. A window-manager plug-in holds it to keep hidden a window that the application
+// hid before its first frame.
+void ue_view_set_first_frame_held(UeView* view, gboolean held);
 
 G_END_DECLS
