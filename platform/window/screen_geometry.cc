@@ -2,8 +2,9 @@
 
 namespace brimlode::platform {
 
-std::optional<Display> displayContaining(const std::vector<Display>& displays, Point point) {
-  for (const Display& display : displays) {
+std::optional<DisplayInfo> displayContaining(const std::vector<DisplayInfo>& displays,
+                                             Point point) {
+  for (const DisplayInfo& display : displays) {
     if (display.bounds.contains(point)) return display;
   }
   if (displays.empty()) return std::nullopt;

@@ -30,7 +30,7 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-struct Display {
+struct DisplayInfo {
   std::string name;
   Rect bounds;
   Rect visibleArea;  // without panels and docks
@@ -38,7 +38,7 @@ struct Display {
 };
 
 // The display whose bounds hold `point`; else the first display; nothing when there is none.
-std::optional<Display> displayContaining(const std::vector<Display>& displays, Point point);
+std::optional<DisplayInfo> displayContaining(const std::vector<DisplayInfo>& displays, Point point);
 
 // The top-left corner that centres a window of `size` in `area`.
 Point centredIn(const Rect& area, Size size);

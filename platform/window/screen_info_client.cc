@@ -8,14 +8,14 @@ namespace brimlode::platform {
 
 ScreenInfoClient::ScreenInfoClient() : channel_("brimlode/screen_info") {}
 
-Task<std::vector<Display>> ScreenInfoClient::getDisplays() {
+Task<std::vector<DisplayInfo>> ScreenInfoClient::getDisplays() {
   engine::Variant value = co_await callChannel(channel_, "getDisplays");
   requireResultType(value, "(a(s(iiii)(iiii)d))", "getDisplays");
-  std::vector<Display> displays;
+  std::vector<DisplayInfo> displays;
   GVariantIter* iter = nullptr;
   g_variant_get(value.get(), "(a(s(iiii)(iiii)d))", &iter);
   const gchar* name = nullptr;
-  Display display;
+  DisplayInfo display;
   while (g_variant_iter_loop(iter, "(&s(iiii)(iiii)d)", &name, &display.bounds.x, &display.bounds.y,
                              &display.bounds.width, &display.bounds.height, &display.visibleArea.x,
                              &display.visibleArea.y, &display.visibleArea.width,

@@ -13,7 +13,7 @@ class ScreenInfoClient {
  public:
   ScreenInfoClient();
 
-  Task<std::vector<Display>> getDisplays();
+  Task<std::vector<DisplayInfo>> getDisplays();
   Task<Point> getCursorScreenPoint();
 
  private:

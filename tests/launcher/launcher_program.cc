@@ -20,14 +20,15 @@ void copyBundleWithoutApplication(const fs::path& folder) {
   fs::copy_file(testBundle() / "lib" / "libui_engine.so", folder / "lib" / "libui_engine.so");
 }
 
-LauncherProgram::LauncherProgram(const PrivateXServer& server,
-                                 const std::vector<std::string>& arguments,
-                                 const fs::path& bundle) {
+LauncherProgram::LauncherProgram(
+    const PrivateXServer& server, const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::string>>& environment) {
   ChildProcess::Options options;
-  options.argv = {(bundle / "pellix_installer").string()};
+  options.argv = {(testBundle() / "pellix_installer").string()};
   options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.environment = {
       {"DISPLAY", server.displayName()}, {"GDK_BACKEND", "x11"}, {"NO_AT_BRIDGE", "1"}};
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
   process_ = std::make_unique<ChildProcess>(options);
 }
 
@@ -42,8 +43,39 @@ bool LauncherProgram::waitUntilReady() {
 }
 
 std::string LauncherProgram::ping() {
-  process_->writeLine("ping");
-  return process_->readLine(20s).value_or("");
+  auto answer = request("ping", "pong");
+  return answer ? "pong " + *answer : "";
+}
+
+std::optional<std::string> LauncherProgram::waitFor(const std::string& key) {
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->first == key) {
+      std::string value = it->second;
+      pending_.erase(it);
+      return value;
+    }
+  }
+  while (auto line = process_->readLine(20s)) {
+    auto space = line->find(' ');
+    std::string lineKey = line->substr(0, space);
+    std::string value = space == std::string::npos ? "" : line->substr(space + 1);
+    if (lineKey == key) return value;
+    pending_.emplace_back(lineKey, value);
+  }
+  return std::nullopt;
+}
+
+bool LauncherProgram::hasPending(const std::string& key) const {
+  for (const auto& [pendingKey, value] : pending_) {
+    if (pendingKey == key) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> LauncherProgram::request(const std::string& command,
+                                                    const std::string& replyKey) {
+  process_->writeLine(command);
+  return waitFor(replyKey);
 }
 
 std::vector<std::string> LauncherProgram::values(const std::string& key) const {

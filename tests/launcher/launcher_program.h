@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/launcher/child_process.h"
@@ -24,7 +26,7 @@ void copyBundleWithoutApplication(const std::filesystem::path& folder);
 class LauncherProgram {
  public:
   LauncherProgram(const PrivateXServer& server, const std::vector<std::string>& arguments,
-                  const std::filesystem::path& bundle = testBundle());
+                  const std::vector<std::pair<std::string, std::string>>& environment = {});
 
   ChildProcess& process() { return *process_; }
 
@@ -34,6 +36,14 @@ class LauncherProgram {
   // hidden" (nothing when none came).
   std::string ping();
 
+  // The value of the next line with `key` (after "ready"); lines with other keys are kept for
+  // later calls. Nothing when none comes in time.
+  std::optional<std::string> waitFor(const std::string& key);
+  // Whether a line with `key` has arrived but not been taken by waitFor.
+  bool hasPending(const std::string& key) const;
+  // Sends `command` and waits for the line with `replyKey`.
+  std::optional<std::string> request(const std::string& command, const std::string& replyKey);
+
   std::vector<std::string> values(const std::string& key) const;
   std::string value(const std::string& key) const;
   Window window() const;
@@ -41,6 +51,7 @@ class LauncherProgram {
  private:
   std::unique_ptr<ChildProcess> process_;
   std::multimap<std::string, std::string> report_;
+  std::vector<std::pair<std::string, std::string>> pending_;
 };
 
 }  // namespace brimlode::testing

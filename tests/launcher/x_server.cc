@@ -143,4 +143,94 @@ std::pair<int, int> PrivateXServer::windowSize(Window window) {
   return {attributes.width, attributes.height};
 }
 
+std::pair<int, int> PrivateXServer::windowPosition(Window window) {
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+std::pair<int, int> PrivateXServer::minimumSize(Window window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0 || !(hints.flags & PMinSize)) {
+    return {0, 0};
+  }
+  return {hints.min_width, hints.min_height};
+}
+
+bool PrivateXServer::hasNetWmState(Window window, const char* state) {
+  Atom actualType;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64,
+                         False, XA_ATOM, &actualType, &format, &items, &after, &data) == Success &&
+      data != nullptr) {
+    Atom wanted = XInternAtom(display_, state, False);
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == wanted;
+    XFree(data);
+  }
+  return found;
+}
+
+std::vector<long> PrivateXServer::workArea() {
+  Atom actualType;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::vector<long> area;
+  if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                         XInternAtom(display_, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL,
+                         &actualType, &format, &items, &after, &data) == Success &&
+      data != nullptr) {
+    auto* values = reinterpret_cast<long*>(data);
+    area.assign(values, values + items);
+    XFree(data);
+  }
+  return area;
+}
+
+void PrivateXServer::warpPointer(int x, int y) {
+  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+  XSync(display_, False);
+}
+
+void PrivateXServer::requestClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+void PrivateXServer::iconify(Window window) {
+  XIconifyWindow(display_, window, DefaultScreen(display_));
+  XSync(display_, False);
+}
+
+Window PrivateXServer::showOtherWindow() {
+  Window root = DefaultRootWindow(display_);
+  Window other = XCreateSimpleWindow(display_, root, 0, 0, 200, 200, 0, 0, 0);
+  XMapWindow(display_, other);
+  XSync(display_, False);
+  pollUntil([&] { return isViewable(other); }, 10s);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = other;
+  event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager: honoured without a user time
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display_, False);
+  return other;
+}
+
 }  // namespace brimlode::testing

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/launcher/child_process.h"
 
@@ -39,6 +40,21 @@ class PrivateXServer {
   bool isViewable(Window window);
   std::string windowName(Window window);
   std::pair<int, int> windowSize(Window window);
+  // The window's top-left corner on the screen (inside the frame a window manager adds).
+  std::pair<int, int> windowPosition(Window window);
+  // The minimum size in the window's size hints (0 x 0 without).
+  std::pair<int, int> minimumSize(Window window);
+  // Whether _NET_WM_STATE lists `state` (e.g. "_NET_WM_STATE_ABOVE").
+  bool hasNetWmState(Window window, const char* state);
+  // The work area the window manager announces (x, y, width, height).
+  std::vector<long> workArea();
+
+  void warpPointer(int x, int y);
+  // Asks the window to close, as a window manager's close button does.
+  void requestClose(Window window);
+  void iconify(Window window);
+  // Maps a window of the test's own and gives it the focus through the window manager.
+  Window showOtherWindow();
 
  private:
   Window supportingWmCheck();
