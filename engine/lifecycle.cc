@@ -43,6 +43,8 @@ gboolean onWindowState(GtkWidget* window, GdkEventWindowState* event) {
 
 void onDestroy(GtkWidget*) { update(LifecycleState::detached); }
 
+void onShutdown(GApplication*) { update(LifecycleState::detached); }
+
 }  // namespace
 
 const char* lifecycleStateName(LifecycleState state) {
@@ -74,6 +76,10 @@ void trackLifecycleOf(GtkWindow* window) {
   g_signal_connect(widget, "notify::is-active", G_CALLBACK(onActiveChange), nullptr);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(onWindowState), nullptr);
   g_signal_connect(widget, "destroy", G_CALLBACK(onDestroy), nullptr);
+  // The application may also end with the window still there.
+  if (GApplication* application = g_application_get_default()) {
+    g_signal_connect(application, "shutdown", G_CALLBACK(onShutdown), nullptr);
+  }
   updateFrom(widget);
 }
 

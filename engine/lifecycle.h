@@ -10,7 +10,7 @@ namespace brimlode::engine {
 
 // The application's life-cycle as the program window shows it: resumed while the window is shown
 // and focused, inactive while it is shown without focus, hidden while it is hidden or minimized,
-// detached once it is destroyed at shutdown. The desktop never produces paused.
+// detached once it is destroyed or the application shuts down. The desktop never produces paused.
 enum class LifecycleState { resumed, inactive, hidden, paused, detached };
 
 const char* lifecycleStateName(LifecycleState state);

@@ -120,6 +120,9 @@ TEST_F(WindowPluginsTest, LifecycleFollowsFocusHideAndMinimize) {
   EXPECT_TRUE(waitForLifecycle("resumed"));
   EXPECT_EQ(call("hide"), "success ()");
   EXPECT_TRUE(waitForLifecycle("hidden"));
+  program_->process().writeLine("quit");
+  EXPECT_TRUE(waitForLifecycle("detached"));
+  EXPECT_EQ(program_->process().waitForExit(20s), 0);
 }
 
 TEST_F(WindowPluginsTest, HideBeforeTheFirstFrameKeepsTheWindowHiddenUntilShown) {
