@@ -4,7 +4,10 @@
 
 namespace brimlode::engine {
 
-MethodChannel::MethodChannel(std::string name) : name_(std::move(name)) {}
+MethodChannel::MethodChannel(std::string name) : name_(std::move(name)) {
+  // The messenger must outlive every channel, also channels that are static objects.
+  Messenger::instance();
+}
 
 MethodChannel::~MethodChannel() {
   if (hasHandler_) Messenger::instance().setHandler(ChannelSide::app, name_, nullptr);
