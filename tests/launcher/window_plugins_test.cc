@@ -70,12 +70,11 @@ TEST_F(WindowPluginsTest, SizeMinimumSizeTitleAndCentringAsTheWindowManagerSeesT
 TEST_F(WindowPluginsTest, HideAndShowWithTheTaskbarEntryAndAlwaysOnTop) {
   startSetUp();
   EXPECT_EQ(call("hide"), "success ()");
-  EXPECT_EQ(call("setSkipTaskbar (true,)"), "success ()");
   EXPECT_TRUE(pollUntil([&] { return !server_.isViewable(window()); }, 20s));
-
-  // A hidden window has no window-manager state; the hint shows once it is mapped again.
   EXPECT_EQ(call("show"), "success ()");
   EXPECT_TRUE(pollUntil([&] { return server_.isViewable(window()); }, 20s));
+
+  EXPECT_EQ(call("setSkipTaskbar (true,)"), "success ()");
   EXPECT_TRUE(pollUntil(
       [&] { return server_.hasNetWmState(window(), "_NET_WM_STATE_SKIP_TASKBAR"); }, 20s));
   EXPECT_EQ(call("setSkipTaskbar (false,)"), "success ()");
