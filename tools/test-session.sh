@@ -35,8 +35,10 @@ export BRIMLODE_TEST_COMMAND_QUOTED
 BRIMLODE_TEST_COMMAND_QUOTED=$(printf '%q ' "$@")
 dbus-run-session -- bash -c '
   set -euo pipefail
-  # An empty login password unlocks the fresh keyring; its files lie under $XDG_DATA_HOME.
-  eval "$(printf "" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+  # A throwaway password creates and unlocks a fresh login keyring (the default collection; an
+  # empty one creates none, and storing would then wait for a prompt). Its files lie under
+  # $XDG_DATA_HOME in the session folder.
+  eval "$(printf "brimlode-test" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
   export GNOME_KEYRING_CONTROL
   eval "$BRIMLODE_TEST_COMMAND_QUOTED"
 '
