@@ -10,7 +10,6 @@ struct _UeView {
   GtkEventBox parent_instance;
   UeProject* project;
   GdkRGBA background;
-  gboolean started;
   gboolean root_laid_out;
   gboolean first_frame_held;
   gboolean first_frame_reported;
@@ -48,9 +47,9 @@ static gboolean ue_view_draw(GtkWidget* widget, cairo_t* cr) {
 static void ue_view_realize(GtkWidget* widget) {
   GTK_WIDGET_CLASS(ue_view_parent_class)->realize(widget);
   UeView* self = UE_VIEW(widget);
-  if (self->started) return;
-  self->started = TRUE;
-  if (startedView == nullptr) startedView = self;
+  // One application per process: only the first view realized starts it.
+  if (startedView != nullptr) return;
+  startedView = self;
   GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
   if (GTK_IS_WINDOW(toplevel)) brimlode::engine::trackLifecycleOf(GTK_WINDOW(toplevel));
   brimlode::engine::watchUserActivity();
@@ -77,7 +76,6 @@ static void ue_view_class_init(UeViewClass* klass) {
 static void ue_view_init(UeView* self) {
   self->project = nullptr;
   self->background = GdkRGBA{0, 0, 0, 1};
-  self->started = FALSE;
   self->root_laid_out = FALSE;
   self->first_frame_held = FALSE;
   self->first_frame_reported = FALSE;
