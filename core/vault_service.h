@@ -22,7 +22,6 @@
 #include "core/vault_meta.h"
 #include "core/vault_sync_info.h"
 #include "platform/async/fifo_queue.h"
-#include "platform/async/liveness_token.h"
 #include "platform/async/single_flight.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
@@ -52,7 +51,8 @@ struct OtherUnlockedVaultFile {
 };
 
 // The migration of the active vault to the cloud's per-entry format, started with the vault id and
-// a copy of its key. It ends by calling finishV2Migration().
+// a copy of its key; it ends by calling finishV2Migration(). The callable is dropped once it has
+// returned its task, so the task must not refer to the callable's own captures.
 using V2Migration =
     std::function<platform::Task<void>(std::string vaultId, platform::SecretBytes key)>;
 
@@ -219,7 +219,6 @@ class VaultService {
 
   platform::ListenerList<> listeners_;
   platform::Logger logger_{"VaultService"};
-  platform::LivenessToken liveness_;
 };
 
 // The change queue of the vault service, as the import and entry actions call it.
