@@ -1,7 +1,6 @@
 #include "core/biometric_service.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "core/biometric_errors.h"
 #include "core/exceptions.h"
 #include "core/json_fields.h"
+#include "core/vault_crypto.h"
 #include "platform/base64.h"
 
 namespace brimlode::core {
@@ -17,8 +17,6 @@ namespace {
 
 using platform::SecretBytes;
 using platform::Task;
-
-constexpr size_t kProofTokenBytes = 32;
 
 void wipeText(std::string& text) { OPENSSL_cleanse(text.data(), text.size()); }
 
@@ -106,10 +104,7 @@ Task<bool> BiometricService::authenticate(std::string reason) {
 }
 
 std::shared_ptr<const BiometricAuthProof> BiometricService::recordAuthProof() {
-  SecretBytes random(kProofTokenBytes);
-  if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1) {
-    throw VaultCryptoException("Zufallsdaten konnten nicht erzeugt werden.");
-  }
+  SecretBytes random = secureRandomBytes32();
   lastProof_ = std::make_shared<const BiometricAuthProof>(
       BiometricAuthProof{platform::base64Encode(random.view()),
                          platform::DateTime(clock_.nowMicros(), platform::DateTime::Zone::local)});

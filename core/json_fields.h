@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +43,18 @@ class JsonFields {
   const Json* object(std::string_view key) const;
   const Json* array(std::string_view key) const;
 
+  // The record under the key read with `read`, or nothing when missing or null.
+  template <typename T>
+  std::optional<T> optionalRecord(std::string_view key, T (*read)(const Json&)) const {
+    const Json* value = object(key);
+    if (value == nullptr) return std::nullopt;
+    return read(*value);
+  }
+
   std::vector<std::string> textList(std::string_view key) const;
   // Every element must be an object; each is read with `read`.
   template <typename T>
-  std::vector<T> objectList(std::string_view key, const std::function<T(const Json&)>& read) const {
+  std::vector<T> objectList(std::string_view key, T (*read)(const Json&)) const {
     std::vector<T> items;
     if (const Json* list = array(key)) {
       items.reserve(list->size());
@@ -70,5 +77,11 @@ class JsonFields {
   const Json& object_;
   std::string record_;
 };
+
+// Writers omit an absent optional value; they never write null.
+template <typename T>
+void putIfSet(Json& json, const char* key, const std::optional<T>& value) {
+  if (value) json[key] = *value;
+}
 
 }  // namespace brimlode::core

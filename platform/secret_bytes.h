@@ -35,6 +35,10 @@ class SecretBytes {
   bool empty() const { return size_ == 0; }
   std::span<const uint8_t> view() const { return {bytes_.get(), size_}; }
   std::span<uint8_t> mutableView() { return {bytes_.get(), size_}; }
+  // The bytes seen as text (a password held here); valid while the buffer lives.
+  std::string_view textView() const {
+    return {reinterpret_cast<const char*>(bytes_.get()), size_};
+  }
 
  private:
   void release() noexcept;

@@ -18,8 +18,6 @@ class FifoQueue {
   FifoQueue& operator=(const FifoQueue&) = delete;
 
   // `action` is a callable returning a Task; it is called when its turn comes.
-  // g++ 12 mis-copies a capturing lambda that is a temporary inside a co_await expression: make
-  // the task in a statement of its own and then await it.
   template <class Action>
   auto run(Action action) -> std::invoke_result_t<Action&> {
     co_await Turn(*this);

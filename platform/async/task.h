@@ -70,6 +70,9 @@ class TaskPromise<void> : public TaskPromiseBase {
 
 // A lazy coroutine: it starts when it is awaited (or handed to spawn) and hands its value or its
 // exception to the awaiting coroutine. A started task must not be destroyed before it ends.
+//
+// g++ 12 mis-copies a capturing lambda that is a temporary inside a co_await expression (such as
+// `co_await queue.run([=] {...})`): make such a task in a statement of its own, then await it.
 template <class T = void>
 class [[nodiscard]] Task {
  public:

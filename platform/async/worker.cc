@@ -21,7 +21,7 @@ class WorkerJob {
   bool claim() { return takeState(State::running); }
   bool abandon() { return takeState(State::abandoned); }
 
-  void run() {
+  void run() noexcept {
     work_();
     work_ = nullptr;
     postToMainContext(std::move(done_));

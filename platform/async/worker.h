@@ -39,43 +39,45 @@ namespace detail {
 void startWorkerJob(WorkerMechanism mechanism, std::function<void()> work,
                     std::function<void()> done);
 
-template <class R>
+// The function and its outcome. The function may be move-only; it runs and ends on the worker.
+template <class Function>
 class WorkerCall {
  public:
-  explicit WorkerCall(std::function<R()> function) : function_(std::move(function)) {}
+  using Result = std::invoke_result_t<Function&>;
 
-  // Runs on the worker. The function and everything it holds end there too.
+  explicit WorkerCall(Function function) : function_(std::move(function)) {}
+
   void run() noexcept {
     try {
-      if constexpr (std::is_void_v<R>) {
-        function_();
+      if constexpr (std::is_void_v<Result>) {
+        (*function_)();
       } else {
-        result_.emplace(function_());
+        result_.emplace((*function_)());
       }
     } catch (...) {
       error_ = std::current_exception();
     }
-    function_ = nullptr;
+    function_.reset();
   }
 
   void fail(std::exception_ptr error) { error_ = error; }
 
-  R result() {
+  Result result() {
     if (error_) std::rethrow_exception(error_);
-    if constexpr (!std::is_void_v<R>) return std::move(*result_);
+    if constexpr (!std::is_void_v<Result>) return std::move(*result_);
   }
 
  private:
-  std::function<R()> function_;
-  std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result_{};
+  std::optional<Function> function_;
+  std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result_{};
   std::exception_ptr error_;
 };
 
-template <class R>
+template <class Function>
 class WorkerAwaiter {
  public:
-  WorkerAwaiter(WorkerMechanism mechanism, std::function<R()> function)
-      : mechanism_(mechanism), call_(std::make_shared<WorkerCall<R>>(std::move(function))) {}
+  WorkerAwaiter(WorkerMechanism mechanism, Function function)
+      : mechanism_(mechanism), call_(std::make_shared<WorkerCall<Function>>(std::move(function))) {}
 
   bool await_ready() const noexcept { return false; }
   bool await_suspend(std::coroutine_handle<> awaiting) {
@@ -88,23 +90,22 @@ class WorkerAwaiter {
       return false;
     }
   }
-  R await_resume() { return call_->result(); }
+  auto await_resume() { return call_->result(); }
 
  private:
   WorkerMechanism mechanism_;
-  std::shared_ptr<WorkerCall<R>> call_;
+  std::shared_ptr<WorkerCall<Function>> call_;
 };
 
 }  // namespace detail
 
 // Runs `function` on a worker thread and resumes the awaiting coroutine on the main context with
-// its result or its exception. The function must share nothing mutable with the main loop. A
-// mechanism that cannot start gives WorkerUnavailableException.
+// its result or its exception. The function (which may be move-only) must share nothing mutable
+// with the main loop. A mechanism that cannot start gives WorkerUnavailableException.
 template <class Function>
 auto runInWorker(Function function, WorkerMechanism mechanism = WorkerMechanism::dedicatedThread)
     -> Task<std::invoke_result_t<Function&>> {
-  using Result = std::invoke_result_t<Function&>;
-  co_return co_await detail::WorkerAwaiter<Result>(mechanism, std::move(function));
+  co_return co_await detail::WorkerAwaiter<Function>(mechanism, std::move(function));
 }
 
 }  // namespace brimlode::platform

@@ -4,26 +4,16 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/brimlode_exception.h"
 #include "platform/file_system_error.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_home.h"
 
 namespace brimlode::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 class PreferencesTest : public ::testing::Test {
  protected:
@@ -106,7 +96,7 @@ TEST_F(PreferencesTest, UndecodableFileIsKeptAsideAndTheStoreStartsEmpty) {
     SCOPED_TRACE(content);
     fs::remove_all(dir_.path() / "prefs");
     fs::create_directories(dir_.path() / "prefs");
-    writeText(file_, content);
+    testing::writeFileText(file_, content);
     Preferences preferences(file_);
     EXPECT_FALSE(preferences.containsKey("a"));
     preferences.setBool("fresh", true);
@@ -118,8 +108,8 @@ TEST_F(PreferencesTest, UndecodableFileIsKeptAsideAndTheStoreStartsEmpty) {
       }
     }
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readText(aside[0]), content);
-    EXPECT_EQ(readText(file_), R"({"fresh":true})");
+    EXPECT_EQ(testing::readFileText(aside[0]), content);
+    EXPECT_EQ(testing::readFileText(file_), R"({"fresh":true})");
   }
 }
 
@@ -137,7 +127,7 @@ TEST_F(PreferencesTest, FailedWriteKeepsFileAndValues) {
   fs::create_directories(file_.string() + ".tmp");
   EXPECT_THROW(preferences.setInt("count", 2), FileSystemError);
   EXPECT_EQ(preferences.getInt("count"), 1);
-  EXPECT_EQ(readText(file_), R"({"count":1})");
+  EXPECT_EQ(testing::readFileText(file_), R"({"count":1})");
   EXPECT_THROW(preferences.setDouble("ratio", NAN), FormatError);
   EXPECT_FALSE(preferences.containsKey("ratio"));
 }
@@ -145,7 +135,7 @@ TEST_F(PreferencesTest, FailedWriteKeepsFileAndValues) {
 TEST(SharedPreferencesTest, LivesInTheApplicationSupportFolder) {
   testing::TempHome home;
   Preferences::shared().setString("theme_mode", "dark");
-  EXPECT_EQ(readText(home.dataHome() / "de.pellix.brimlode" / "preferences.json"),
+  EXPECT_EQ(testing::readFileText(home.dataHome() / "de.pellix.brimlode" / "preferences.json"),
             R"({"theme_mode":"dark"})");
 }
 

@@ -21,6 +21,7 @@ TEST(SecretBytesTest, CopiesAreExplicitAndIndependent) {
   SecretBytes copy = original.copy();
   EXPECT_EQ(bytesOf(copy), bytesOf(original));
   EXPECT_NE(copy.data(), original.data());
+  EXPECT_EQ(copy.textView(), "pässword");
   original.wipe();
   EXPECT_EQ(bytesOf(copy), (std::vector<uint8_t>{'p', 0xC3, 0xA4, 's', 's', 'w', 'o', 'r', 'd'}));
 }

@@ -56,6 +56,12 @@ TEST_P(WorkerTest, RefusedStartFailsWithoutRunningTheFunction) {
   EXPECT_FALSE(ran);
 }
 
+TEST_P(WorkerTest, MoveOnlyFunctionAndResult) {
+  auto task = runInWorker(
+      [owned = std::make_unique<int>(7)] { return std::make_unique<int>(*owned * 6); }, GetParam());
+  EXPECT_EQ(*runUntilComplete(std::move(task)), 42);
+}
+
 TEST_P(WorkerTest, ManyCallsAllComplete) {
   auto sum = [](WorkerMechanism mechanism) -> Task<int> {
     int total = 0;
