@@ -32,21 +32,19 @@ Task<void> attemptPasswordUnlock(UnlockScreenContext context, SecretBytes passwo
   }
 
   if (!failure) {
-    if (context.shown()) {
-      context.screen.clearPasswordField();
-      context.lockout.resetFailedAttempts();
-    }
-    // The screen usually goes as the vault opens; the entries are deleted all the same.
-    co_await clearUnlockLockout(context.storage);
+    if (context.shown()) context.screen.clearPasswordField();
+    co_await context.lockout.recordSuccess();
     if (context.shown()) context.screen.setBusy(false);
     platform::spawn(refreshBiometricKeysAfterUnlock(context));
     co_return;
   }
 
+  // Counted also when the screen went meanwhile, as it does while each unlock runs; the next
+  // screen shows the vault service's error or the lockout.
+  bool lockedOut = context.lockout.recordFailure();
   if (!context.shown()) co_return;
   context.screen.clearPasswordField();
   context.screen.startShake();
-  bool lockedOut = context.lockout.recordFailure();
   // During a lockout its countdown takes the place of the error text.
   context.screen.setErrorText(lockedOut ? std::nullopt : failure);
   context.screen.setBusy(false);

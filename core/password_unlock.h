@@ -13,7 +13,8 @@ platform::Task<void> submitMasterPassword(UnlockScreenContext context,
 
 // One counted attempt with the master password. A success resets the count, deletes the lockout
 // entries and starts refreshBiometricKeysAfterUnlock without waiting; a failure, whatever was
-// thrown, counts: below five failures it shows the error, from the fifth on a lockout starts.
+// thrown, counts (also when the screen has gone meanwhile): below five failures the screen shows
+// the error, from the fifth on a lockout starts.
 platform::Task<void> attemptPasswordUnlock(UnlockScreenContext context,
                                            platform::SecretBytes password);
 

@@ -69,8 +69,17 @@ Task<void> clearUnlockLockout(SecureStorage& storage) {
 }
 
 UnlockLockout::UnlockLockout(SecureStorage& storage, const platform::Clock& clock,
-                             platform::Timers& timers, std::function<void()> changed)
-    : storage_(storage), clock_(clock), timers_(timers), changed_(std::move(changed)) {}
+                             platform::Timers& timers)
+    : storage_(storage), clock_(clock), timers_(timers) {}
+
+void UnlockLockout::showOn(std::function<void()> changed, platform::WeakLivenessToken shown) {
+  changed_ = std::move(changed);
+  shown_ = std::move(shown);
+}
+
+void UnlockLockout::notify() const {
+  if (changed_ && shown_.alive()) changed_();
+}
 
 std::string UnlockLockout::countdownText() const {
   if (!remaining_) return {};
@@ -82,16 +91,17 @@ bool UnlockLockout::recordFailure() {
   ++failedAttempts_;
   if (failedAttempts_ < kUnlockFailuresBeforeLockout) {
     platform::spawn(persistUnlockLockout(storage_, failedAttempts_, lockoutUntil_));
-    if (changed_) changed_();
+    notify();
     return false;
   }
   startUnlockLockout();
   return true;
 }
 
-void UnlockLockout::resetFailedAttempts() {
+Task<void> UnlockLockout::recordSuccess() {
   failedAttempts_ = 0;
-  if (changed_) changed_();
+  notify();
+  co_await clearUnlockLockout(storage_);
 }
 
 void UnlockLockout::startUnlockLockout() {
@@ -105,7 +115,7 @@ void UnlockLockout::startUnlockLockout() {
 void UnlockLockout::startLockoutCountdown(std::chrono::microseconds remaining) {
   remaining_ = remaining;
   countdownTimer_ = timers_.startPeriodic(1s, [this] { tick(); });
-  if (changed_) changed_();
+  notify();
 }
 
 void UnlockLockout::tick() {
@@ -118,10 +128,12 @@ void UnlockLockout::tick() {
     platform::spawn(ignoringStoreFailure(storage_.remove(kUnlockLockoutUntilKey)));
     countdownTimer_.cancel();
   }
-  if (changed_) changed_();
+  notify();
 }
 
 Task<void> UnlockLockout::restore() {
+  if (restored_) co_return;
+  restored_ = true;
   platform::WeakLivenessToken alive = liveness_.weak();
   SecureStorage& storage = storage_;
   std::optional<std::string> countText =
@@ -133,7 +145,7 @@ Task<void> UnlockLockout::restore() {
   if (!count || *count == 0) co_return;
   failedAttempts_ = *count;
   if (!untilText) {
-    if (changed_) changed_();
+    notify();
     co_return;
   }
 
@@ -141,7 +153,7 @@ Task<void> UnlockLockout::restore() {
   const int64_t now = clock_.nowMicros();
   if (!until || until->microsSinceEpoch() <= now) {
     co_await ignoringStoreFailure(storage.remove(kUnlockLockoutUntilKey));
-    if (alive.alive() && changed_) changed_();
+    if (alive.alive()) notify();
     co_return;
   }
   // A changed clock or an edited entry must not lock the user out longer than the count asks.

@@ -31,17 +31,20 @@ platform::Task<void> persistUnlockLockout(platform::SecureStorage& storage, int 
 // Deletes the count, then the lockout end. Store failures are ignored.
 platform::Task<void> clearUnlockLockout(platform::SecureStorage& storage);
 
-// The failed-unlock lockout of the unlock screen, owned by the screen: counts failed password
-// unlocks, from the fifth on refuses further attempts for a waiting time that doubles with each
-// failure, counts the waiting time down in whole seconds and keeps count and end in secure
-// storage so that a restart neither resets the count nor ends a running lockout. Store failures
-// are ignored; counting and the lockout go on in memory.
+// The failed-unlock lockout of the unlock screen: counts failed password unlocks, from the fifth
+// on refuses further attempts for a waiting time that doubles with each failure, counts the
+// waiting time down in whole seconds and keeps count and end in secure storage so that a restart
+// neither resets the count nor ends a running lockout. Store failures are ignored; counting and
+// the lockout go on in memory.
+//
+// One lockout lives as long as the services, not as long as one unlock screen: the start screen
+// replaces the unlock screen by its progress view while every unlock runs and shows a new one
+// when the unlock fails, and the count must not go with the old screen.
 class UnlockLockout {
  public:
-  // Storage, clock and timers must outlive the lockout. `changed` runs after every change of the
-  // count or the remaining time.
+  // Storage, clock and timers must outlive the lockout.
   UnlockLockout(platform::SecureStorage& storage, const platform::Clock& clock,
-                platform::Timers& timers, std::function<void()> changed);
+                platform::Timers& timers);
   UnlockLockout(const UnlockLockout&) = delete;
   UnlockLockout& operator=(const UnlockLockout&) = delete;
 
@@ -54,27 +57,34 @@ class UnlockLockout {
   // locked out.
   std::string countdownText() const;
 
+  // The screen that shows the lockout: `changed` runs after every change of the count or the
+  // remaining time while `shown` is alive. Replaces the screen shown before.
+  void showOn(std::function<void()> changed, platform::WeakLivenessToken shown);
+
   // Counts one failed password unlock. Below five failures the count is stored (without waiting)
   // and the answer is false; from the fifth on a lockout for the count starts and the answer is
   // true.
   bool recordFailure();
-  // After a successful password unlock; the caller deletes the entries (clearUnlockLockout).
-  void resetFailedAttempts();
-  // Reads the stored count and lockout end when the screen starts: a count that is missing, not
-  // an integer or 0 restores nothing; an end in the future resumes the countdown with the time
-  // left, but never longer than the delay for the stored count; an unreadable or past end is
-  // deleted.
+  // After a successful password unlock: the count goes back to 0 and both entries are deleted.
+  platform::Task<void> recordSuccess();
+  // Reads the stored count and lockout end, the first time an unlock screen starts (later calls
+  // find the lockout current): a count that is missing, not an integer or 0 restores nothing; an
+  // end in the future resumes the countdown with the time left, but never longer than the delay
+  // for the stored count; an unreadable or past end is deleted.
   platform::Task<void> restore();
 
  private:
   void startUnlockLockout();
   void startLockoutCountdown(std::chrono::microseconds remaining);
   void tick();
+  void notify() const;
 
   platform::SecureStorage& storage_;
   const platform::Clock& clock_;
   platform::Timers& timers_;
   std::function<void()> changed_;
+  platform::WeakLivenessToken shown_;
+  bool restored_ = false;
   int failedAttempts_ = 0;
   std::optional<platform::DateTime> lockoutUntil_;
   std::optional<std::chrono::microseconds> remaining_;

@@ -7,7 +7,6 @@
 #include "core/unlock_lockout.h"
 #include "core/vault_unlock_access.h"
 #include "platform/async/liveness_token.h"
-#include "platform/secure_storage.h"
 
 namespace brimlode::core {
 
@@ -29,13 +28,11 @@ class UnlockScreenHost {
   virtual void setBiometricUpdateFailures(int failures) = 0;
 };
 
-// What the unlock sequences work with. The services outlive every screen; the screen and its
-// lockout are touched only while the screen is shown, checked after every wait.
+// What the unlock sequences work with. The services and the lockout outlive every screen; the
+// screen is touched only while it is shown, checked after every wait.
 struct UnlockScreenContext {
   VaultUnlockAccess& vault;
   BiometricService& biometrics;
-  // The store of the lockout entries.
-  platform::SecureStorage& storage;
   UnlockScreenHost& screen;
   UnlockLockout& lockout;
   platform::WeakLivenessToken screenAlive;

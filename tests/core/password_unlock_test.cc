@@ -13,6 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::SecretBytes;
 using testing::readAllTexts;
+using testing::readText;
 using testing::runUntilComplete;
 using Entries = std::map<std::string, std::string>;
 
@@ -98,8 +99,24 @@ TEST_F(PasswordUnlockTest, BusyWhileTheUnlockRunsAndSecondSubmitIgnored) {
   EXPECT_FALSE(screen_.busy);
 }
 
+TEST_F(PasswordUnlockTest, FailuresCountWhenTheScreenGoesWhileEachUnlockRuns) {
+  failWith(std::make_exception_ptr(VaultServiceException(kWrongPassword)));
+  vault_.unlockTime = 1s;
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    auto done = start(submitMasterPassword(context(), SecretBytes::fromText("falsch")));
+    closeScreen();  // the progress view takes its place
+    clock_.advanceBy(1s);
+    EXPECT_TRUE(*done);
+    showNewScreen();
+  }
+  EXPECT_TRUE(lockout_.isLockedOut());
+  EXPECT_EQ(readText(storage_, "unlock_failed_attempts"), "5");
+  EXPECT_EQ(screen_.shakes, 0);
+}
+
 TEST_F(PasswordUnlockTest, ScreenThatGoesAsTheVaultOpensStillGetsTheLockoutClearedAndKeysStored) {
   runUntilComplete(persistUnlockLockout(storage_, 3, std::nullopt));
+  runUntilComplete(lockout_.restore());
   enableBiometrics();
   vault_.unlockTime = 1s;
   vault_.backgroundUnlockTime = 5s;

@@ -27,9 +27,12 @@ class UnlockLockoutTest : public ::testing::Test {
   // A new screen (or a new program run) over the same store and clock.
   void restart() {
     shown_.clear();
-    lockout_ = std::make_unique<UnlockLockout>(storage_, clock_, clock_, [this] {
-      if (lockout_->isLockedOut()) shown_.push_back(lockout_->countdownText());
-    });
+    lockout_ = std::make_unique<UnlockLockout>(storage_, clock_, clock_);
+    lockout_->showOn(
+        [this] {
+          if (lockout_->isLockedOut()) shown_.push_back(lockout_->countdownText());
+        },
+        screen_.weak());
   }
   void fail(int times) {
     for (int i = 0; i < times; ++i) lockout_->recordFailure();
@@ -48,6 +51,7 @@ class UnlockLockoutTest : public ::testing::Test {
   platform::MemorySecureStorage storage_;
   std::unique_ptr<UnlockLockout> lockout_;
   std::vector<std::string> shown_;
+  platform::LivenessToken screen_;
 };
 
 TEST(UnlockLockoutDelayTest, DoublesFromTheFifthFailureUpToTheCap) {
@@ -159,8 +163,8 @@ TEST_F(UnlockLockoutTest, CountThatIsMissingZeroOrNoIntegerRestoresNothing) {
 TEST_F(UnlockLockoutTest, SuccessClearsBothEntriesAndALaterFailureOnlyCounts) {
   fail(5);
   waitOut();
-  lockout_->resetFailedAttempts();
-  runUntilComplete(clearUnlockLockout(storage_));
+  runUntilComplete(lockout_->recordSuccess());
+  EXPECT_EQ(lockout_->failedAttempts(), 0);
   EXPECT_EQ(readAllTexts(storage_), Entries{});
   EXPECT_FALSE(lockout_->recordFailure());
   EXPECT_EQ(readAllTexts(storage_), (Entries{{"unlock_failed_attempts", "1"}}));
@@ -178,8 +182,17 @@ TEST_F(UnlockLockoutTest, AnUnreachableStoreIsIgnored) {
   EXPECT_EQ(lockout_->failedAttempts(), 0);
 }
 
-TEST_F(UnlockLockoutTest, ClosingTheScreenStopsTheCountdownAndKeepsTheLockoutStored) {
+TEST_F(UnlockLockoutTest, CountdownGoesOnWithoutAScreenAndStopsWithTheLockout) {
   fail(5);
+  screen_.revoke();
+  clock_.advanceBy(10s);
+  EXPECT_EQ(shown_.size(), 1u);  // nobody is told while no screen shows it
+  EXPECT_EQ(lockout_->countdownText(), "Zu viele Fehlversuche. Bitte 20s warten.");
+
+  // A later screen finds the lockout current; restoring does not start it anew.
+  runUntilComplete(lockout_->restore());
+  EXPECT_EQ(*lockout_->remaining(), 20s);
+
   lockout_.reset();
   EXPECT_EQ(clock_.pendingTimerCount(), 0u);
   EXPECT_EQ(readText(storage_, "unlock_failed_attempts"), "5");

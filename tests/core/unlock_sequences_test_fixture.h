@@ -20,8 +20,7 @@ namespace brimlode::testing {
 class UnlockSequencesTest : public ::testing::Test {
  protected:
   core::UnlockScreenContext context() {
-    return core::UnlockScreenContext{vault_,  biometrics_, storage_,
-                                     screen_, lockout_,    screenShown_->weak()};
+    return core::UnlockScreenContext{vault_, biometrics_, screen_, lockout_, screenShown_->weak()};
   }
   // Starts the task; the returned flag turns true when it has ended (tasks that wait on the
   // virtual clock end as the test moves the clock on).
@@ -35,6 +34,10 @@ class UnlockSequencesTest : public ::testing::Test {
     return done;
   }
   void closeScreen() { screenShown_->revoke(); }
+  void showNewScreen() {
+    screen_ = FakeUnlockScreen();
+    screenShown_ = std::make_unique<platform::LivenessToken>();
+  }
   void enableBiometrics() {
     runUntilComplete(
         storage_.write(core::kBiometricEnabledKey, platform::SecretBytes::fromText("true")));
@@ -46,7 +49,7 @@ class UnlockSequencesTest : public ::testing::Test {
   core::BiometricService biometrics_{localAuth_, storage_, clock_};
   FakeVaultUnlock vault_{clock_};
   FakeUnlockScreen screen_;
-  core::UnlockLockout lockout_{storage_, clock_, clock_, {}};
+  core::UnlockLockout lockout_{storage_, clock_, clock_};
   std::unique_ptr<platform::LivenessToken> screenShown_ =
       std::make_unique<platform::LivenessToken>();
 };
