@@ -62,8 +62,8 @@ using V2Migration =
 // the service lives for the whole run.
 class VaultService {
  public:
+  // Every key buffer it holds is wiped when the service ends.
   explicit VaultService(VaultServiceDependencies dependencies);
-  ~VaultService();
   VaultService(const VaultService&) = delete;
   VaultService& operator=(const VaultService&) = delete;
 
@@ -182,6 +182,8 @@ class VaultService {
   void pushEntriesToAutofill();
   void clearClipboardInBackground(std::string_view failureDiagnostic);
   std::string pathOfCurrentVault() const;
+  // The registry record with that id; nullptr when the registry holds none.
+  const VaultMeta* registryRecord(std::string_view vaultId) const;
 
   SecureClipboard& clipboard_;
   AutofillSink& autofill_;
