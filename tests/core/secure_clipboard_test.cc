@@ -7,7 +7,7 @@
 
 #include "platform/async/unhandled_exception.h"
 #include "platform/clipboard/clipboard_exception.h"
-#include "tests/core/fakes/fake_clipboard.h"
+#include "tests/fakes/fake_clipboard.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/virtual_clock.h"
 
