@@ -20,14 +20,11 @@ import os
 import sys
 import time
 
-from argon2.low_level import Type, hash_secret_raw
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 
-TAG_LENGTH = 16
-
-
-def encode(data):
-    return base64.b64encode(data).decode("ascii")
+sys.dont_write_bytecode = True  # the tests run from the source tree
+import vault_crypto_crosscheck as crosscheck  # noqa: E402
+from vault_crypto_crosscheck import TAG_LENGTH, encode  # noqa: E402
 
 
 def kdf_block(params):
@@ -41,16 +38,7 @@ def kdf_block(params):
 
 
 def derive(password, kdf):
-    return hash_secret_raw(
-        secret=password.encode("utf-8"),
-        salt=base64.b64decode(kdf["salt"]),
-        time_cost=kdf["iterations"],
-        memory_cost=kdf["memory"],
-        parallelism=kdf["parallelism"],
-        hash_len=32,
-        type=Type.ID,
-        version=0x13,
-    )
+    return base64.b64decode(crosscheck.derive(dict(kdf, password=password)))
 
 
 def seal(key, plaintext):
