@@ -10,7 +10,7 @@
 #include "core/key_derivation.h"
 #include "core/vault_crypto.h"
 #include "platform/base64.h"
-#include "tests/core/debian_python.h"
+#include "tests/support/python_script.h"
 
 namespace brimlode::core {
 namespace {
@@ -20,7 +20,8 @@ using platform::SecretBytes;
 
 // Runs the Python implementation on the cases and gives its answers.
 json askPython(const json& cases) {
-  return testing::runDebianPython("vault_crypto_crosscheck.py", cases);
+  return json::parse(testing::runDebianPython(
+      BRIMLODE_SOURCE_DIR "/tests/core/vault_crypto_crosscheck.py", cases.dump()));
 }
 
 const std::vector<std::string> kTexts = {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/base64.h"
-#include "tests/core/debian_python.h"
+#include "tests/support/python_script.h"
 
 namespace brimlode::core::testing {
 
@@ -36,7 +36,8 @@ json sharedVault(const std::string& path, const std::string& payload,
 }
 
 json writeVaultFixtures(const std::vector<json>& vaults) {
-  return runDebianPython("vault_fixture_writer.py", json(vaults));
+  return json::parse(::brimlode::testing::runDebianPython(
+      BRIMLODE_SOURCE_DIR "/tests/core/vault_fixture_writer.py", json(vaults).dump()));
 }
 
 platform::SecretBytes keyFromBase64(const std::string& text) {

@@ -1,13 +1,12 @@
-#include "tests/core/debian_python.h"
+#include "tests/support/python_script.h"
 
 #include <gio/gio.h>
 
 #include <stdexcept>
 
-namespace brimlode::core::testing {
+namespace brimlode::testing {
 
-nlohmann::json runDebianPython(const std::string& scriptName, const nlohmann::json& input) {
-  const std::string script = BRIMLODE_SOURCE_DIR "/tests/core/" + scriptName;
+std::string runDebianPython(const std::string& script, const std::string& input) {
   const char* argv[] = {"/usr/bin/python3", script.c_str(), nullptr};
   GError* error = nullptr;
   GSubprocess* process = g_subprocess_newv(
@@ -20,17 +19,16 @@ nlohmann::json runDebianPython(const std::string& scriptName, const nlohmann::js
     throw std::runtime_error("python3 could not start: " + reason);
   }
   char* output = nullptr;
-  const std::string text = input.dump();
   gboolean communicated =
-      g_subprocess_communicate_utf8(process, text.c_str(), nullptr, &output, nullptr, &error);
+      g_subprocess_communicate_utf8(process, input.c_str(), nullptr, &output, nullptr, &error);
   bool succeeded = communicated && g_subprocess_get_if_exited(process) &&
                    g_subprocess_get_exit_status(process) == 0;
   std::string answer = output != nullptr ? output : "";
   g_free(output);
   g_clear_error(&error);
   g_object_unref(process);
-  if (!succeeded) throw std::runtime_error("the Python script " + scriptName + " failed");
-  return nlohmann::json::parse(answer);
+  if (!succeeded) throw std::runtime_error("the Python script " + script + " failed");
+  return answer;
 }
 
-}  // namespace brimlode::core::testing
+}  // namespace brimlode::testing
