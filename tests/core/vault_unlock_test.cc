@@ -14,6 +14,7 @@
 #include "core/vault_crypto.h"
 #include "core/vault_registry.h"
 #include "core/vault_service.h"
+#include "core/vault_service_unlock_access.h"
 #include "core/vault_storage.h"
 #include "platform/base64.h"
 #include "platform/memory_secure_storage.h"
@@ -298,8 +299,13 @@ TEST_F(VaultUnlockTest, StoredKeysOpenTheActiveVaultAndTheOthersInTheBackground)
       sharedVault(pathOf("c"), payloadWithEntry("C"), {member("u1", "Anna")}),
   });
   VaultService& service = start({record("a"), record("b"), record("c")});
-  EXPECT_EQ(unlock("Anna"), "");
-  std::map<std::string, SecretBytes> keys = service.unlockedPasswordKeys();
+  // The way the unlock screen and the biometric handlers reach the service.
+  VaultServiceUnlockAccess access(service);
+  runUntilComplete(access.unlockWithPassword(SecretBytes::fromText("Anna")));
+  runUntilComplete(access.waitForBackgroundUnlock());
+  EXPECT_EQ(access.currentVaultId(), "a");
+  EXPECT_EQ(access.currentVaultUserId(), std::nullopt);
+  std::map<std::string, SecretBytes> keys = access.unlockedPasswordKeys();
   ASSERT_EQ(keys.size(), 3u);
   service.lockAll();
   // The shared vault's slot is rotated meanwhile: its stored key must no longer open it.
@@ -307,8 +313,8 @@ TEST_F(VaultUnlockTest, StoredKeysOpenTheActiveVaultAndTheOthersInTheBackground)
   shared["members"]["u1"]["wrappingEphemeralKey"] = "AAAA";
   ::brimlode::testing::writeFileText(pathOf("c"), shared.dump());
 
-  runUntilComplete(service.unlockWithStoredKeys(std::move(keys)));
-  runUntilComplete(service.waitForBackgroundUnlock());
+  runUntilComplete(access.unlockWithStoredKeys(std::move(keys)));
+  runUntilComplete(access.waitForBackgroundUnlock());
 
   EXPECT_EQ(service.currentVault()->id, "a");
   EXPECT_EQ(service.state(), VaultState::unlocked);
