@@ -176,6 +176,14 @@ TEST_F(VaultUnlockTest, FailedOpensLeaveTheErrorStateAndNoKeys) {
          ::brimlode::testing::writeFileText(path, file.dump());
        },
        "richtig", "VaultServiceException: Falsches Master-Passwort.", "Falsches Master-Passwort."},
+      {"no member slot fits",
+       [](const std::string& path) {
+         writeVaultFixtures({sharedVault(path, payloadWithEntry("X"),
+                                         {member("u1", "Anna"), member("u2", "Bert")})});
+       },
+       "richtig",
+       "VaultServiceException: Kein Zugriff: Passwort passt zu keinem Mitglied dieses Tresors.",
+       "Tresor konnte nicht geöffnet werden."},
       {"missing file", [](const std::string&) {}, "richtig",
        "VaultServiceException: Keine Tresor-Datei gefunden.",
        "Tresor konnte nicht geöffnet werden."},
