@@ -74,7 +74,8 @@ class NullAutofill final : public core::AutofillSink {
 };
 
 void unlockVaultOf10000Entries(benchmark::State& state) {
-  testing::TempHome home;
+  // The standard folders are read once per process: every run of this function shares one home.
+  static const testing::TempHome home;
   writeVault();
   testing::FakeClipboard systemClipboard;
   core::SecureClipboard clipboard(systemClipboard, platform::systemTimers());

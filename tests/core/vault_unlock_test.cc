@@ -20,6 +20,7 @@
 #include "platform/memory_secure_storage.h"
 #include "platform/preferences.h"
 #include "tests/core/fakes/fake_clipboard.h"
+#include "tests/core/fakes/recording_autofill.h"
 #include "tests/core/vault_unlock_fixtures.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
@@ -37,12 +38,6 @@ using platform::SecretBytes;
 using namespace testing;
 
 constexpr char kLastActive[] = "brimlode_last_active_vault_id";
-
-class NullAutofill final : public AutofillSink {
- public:
-  platform::Task<void> updateEntries(std::vector<VaultEntry>) override { co_return; }
-  platform::Task<void> clearEntries() override { co_return; }
-};
 
 // The failure's text form, or "" when the task succeeded.
 std::string failureOf(platform::Task<void> task) {
@@ -103,7 +98,7 @@ class VaultUnlockTest : public ::testing::Test {
   ::brimlode::testing::VirtualClock clock_;
   ::brimlode::testing::FakeClipboard systemClipboard_;
   SecureClipboard clipboard_{systemClipboard_, clock_};
-  NullAutofill autofill_;
+  ::brimlode::testing::RecordingAutofill autofill_;
   platform::Preferences preferences_{home_.dataHome() / "preferences-test.json"};
   platform::MemorySecureStorage secureStorage_;
   std::unique_ptr<VaultService> service_;
@@ -116,6 +111,9 @@ TEST_F(VaultUnlockTest, ALegacyFileIsRewrittenWithAWrappedVaultKeyBeforeItOpens)
   EXPECT_EQ(open("Passwort"), "");
   EXPECT_EQ(service.state(), VaultState::unlocked);
   EXPECT_EQ(titleOfFirstEntry(), "Alt");
+  ASSERT_EQ(autofill_.updates.size(), 1u);
+  EXPECT_EQ(autofill_.updates[0].at(0).title, "Alt");
+  EXPECT_TRUE(service.autoLockTimerRunning());
   VaultFile rewritten = fileOnDisk("alt");
   EXPECT_EQ(rewritten.version, 1);
   EXPECT_TRUE(rewritten.hasWrappedKey());
