@@ -41,7 +41,8 @@ VaultService::VaultService(VaultServiceDependencies dependencies)
       timers_(dependencies.timers),
       preferences_(dependencies.preferences),
       newKdfConfig_(std::move(dependencies.newKdfConfig)),
-      deviceId_(platform::newUuidV4()) {}
+      deviceId_(platform::newUuidV4()),
+      secureStorage_(dependencies.secureStorage) {}
 
 platform::Subscription VaultService::addListener(std::function<void()> listener) {
   return listeners_.add(std::move(listener));
