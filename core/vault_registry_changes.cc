@@ -125,9 +125,8 @@ Task<void> withdrawVaultRegistryEntry(std::string vaultId) {
 }
 
 Task<void> renameVaultRegistryEntry(std::string vaultId, std::string name) {
-  return registryLock().run([id = std::move(vaultId), name = std::move(name)] {
-    return renameRecord(id, name);
-  });
+  return registryLock().run(
+      [id = std::move(vaultId), name = std::move(name)] { return renameRecord(id, name); });
 }
 
 void deleteVaultFiles(const fs::path& path) {

@@ -127,10 +127,9 @@ Task<VaultMeta> VaultService::addVault(std::string name, bool isFirmVault,
     co_await writeVaultFileQueued(path.string(), file);
     // A vault locked meanwhile keeps the new vault locked too; the password opens it.
     if (passwordKey_) {
-      unlockedSessions_.put(meta.id, UnlockedVaultSession{std::move(data), std::move(file),
-                                                          std::move(passwordKey),
-                                                          std::move(key.vaultKey), key.kdf,
-                                                          path.string()});
+      unlockedSessions_.put(
+          meta.id, UnlockedVaultSession{std::move(data), std::move(file), std::move(passwordKey),
+                                        std::move(key.vaultKey), key.kdf, path.string()});
     }
     co_await reloadRegistry();
   } catch (...) {
