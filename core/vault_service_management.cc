@@ -119,7 +119,6 @@ Task<VaultMeta> VaultService::addVault(std::string name, bool isFirmVault,
   bool failed = false;
   std::exception_ptr failure;
   try {
-    stashActiveVault();
     NewWrappedVaultKey key = newWrappedVaultKey();
     SecretBytes passwordKey = passwordKey_->copy();
     VaultData data;
@@ -132,6 +131,8 @@ Task<VaultMeta> VaultService::addVault(std::string name, bool isFirmVault,
                                         std::move(key.vaultKey), key.kdf, path.string()});
     }
     co_await reloadRegistry();
+    // Kept open beside the new vault; stashed only now, so that a failure leaves no trace.
+    stashActiveVault();
   } catch (...) {
     failed = true;
     failure = std::current_exception();

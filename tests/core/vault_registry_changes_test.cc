@@ -9,6 +9,7 @@
 #include "core/vault_registry.h"
 #include "core/vault_storage.h"
 #include "platform/async/spawn.h"
+#include "tests/core/task_failure.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
@@ -18,20 +19,10 @@ namespace brimlode::core {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
 using testing::runUntilComplete;
 
 constexpr int64_t kStartMs = testing::VirtualClock::kDefaultStartMicros / 1000;
-
-// The text form of the failure of the task, or "" when it succeeds.
-template <class T>
-std::string failureOf(platform::Task<T> task) {
-  try {
-    runUntilComplete(std::move(task));
-  } catch (const platform::BrimlodeException& error) {
-    return error.toString();
-  }
-  return "";
-}
 
 std::string base36(int64_t value) {
   std::string digits;
@@ -93,8 +84,8 @@ TEST_F(VaultRegistryChangesTest, NamesAreTrimmedAndLimitedWhenAddedAndRenamed) {
       EXPECT_EQ(registry().back().name, "Vorher");
       continue;
     }
-    EXPECT_EQ(addFailure, "");
-    EXPECT_EQ(renameFailure, "");
+    EXPECT_EQ(addFailure, "no error");
+    EXPECT_EQ(renameFailure, "no error");
     std::vector<VaultMeta> records = registry();
     EXPECT_EQ(records.front().name, c.stored);
     EXPECT_EQ(records.back().name, c.stored);
