@@ -132,6 +132,17 @@ Task<bool> VaultService::selectInitialVault() {
   co_return exists;
 }
 
+void VaultService::activateSession(UnlockedVaultSession session) {
+  vaultData_ = std::move(session.vaultData);
+  activeVaultFile_.emplace(std::move(session.vaultFile));
+  passwordKey_ = std::move(session.passwordKey);
+  vaultKey_ = std::move(session.vaultKey);
+  kdfInUse_ = std::move(session.kdf);
+  activeVaultPath_ = std::move(session.path);
+  setState(VaultState::unlocked);
+  startAutoLockTimer();
+}
+
 void VaultService::wipeKeys() {
   passwordKey_.reset();  // SecretBytes zero-fills before it lets go of its bytes
   vaultKey_.reset();

@@ -84,6 +84,11 @@ class VaultService {
   // (uninitialized); the result tells whether the file exists.
   platform::Task<bool> selectInitialVault();
 
+  // Makes an opened vault the active one (its data, envelope, keys, KDF parameters and path),
+  // unlocked with the auto-lock timer running: after an unlock, and when switching to an open
+  // vault.
+  void activateSession(UnlockedVaultSession session);
+
   // Locks the active vault; other open vaults stay open.
   void lock();
   // Stops the background unlock, wipes and drops every open vault, then locks the active one.
