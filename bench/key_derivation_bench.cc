@@ -6,15 +6,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "core/key_derivation.h"
 #include "core/vault_kdf_config.h"
-#include "tests/support/main_loop.h"
 #include "platform/base64.h"
+#include "tests/support/main_loop.h"
 
 namespace {
 
@@ -52,38 +50,11 @@ void bareLibargon2(benchmark::State& state) {
 BENCHMARK(deriveVaultKeyDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(bareLibargon2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Console output as usual, and the mean real time per benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        realTimes_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void printRatio() const {
-    auto derived = realTimes_.find("deriveVaultKeyDefault");
-    auto bare = realTimes_.find("bareLibargon2");
-    if (derived == realTimes_.end() || bare == realTimes_.end() || bare->second <= 0) return;
-    std::printf("deriveVaultKey / bare libargon2 (real time): %.3f\n",
-                derived->second / bare->second);
-  }
-
- private:
-  std::map<std::string, double> realTimes_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio();
-  benchmark::Shutdown();
-  return 0;
+  return brimlode::bench::runWithRatio(
+      argc, argv,
+      brimlode::bench::RatioReporter("deriveVaultKeyDefault", "bareLibargon2",
+                                     "deriveVaultKey / bare libargon2"));
 }

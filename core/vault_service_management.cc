@@ -84,16 +84,6 @@ Task<void> VaultService::reloadRegistry() {
   }
 }
 
-Task<void> VaultService::joinBackgroundUnlock() {
-  if (!backgroundUnlock_.inFlight()) co_return;
-  try {
-    // While a run is in flight, run() joins it instead of starting the action.
-    co_await backgroundUnlock_.run([]() -> Task<void> { co_return; });
-  } catch (...) {
-    // A failed background unlock has recorded its errors per vault.
-  }
-}
-
 NewWrappedVaultKey VaultService::newWrappedVaultKey() const {
   if (!passwordKey_) throw VaultServiceException(kNotUnlocked);
   // Parameters other than those of the active key would make the new vault unopenable.
@@ -180,7 +170,7 @@ Task<void> VaultService::deleteVault(std::string vaultId) {
 Task<void> VaultService::switchVault(VaultMeta target) {
   std::string path = vaultFilePath(target.id).string();
   stashActiveVault();
-  co_await joinBackgroundUnlock();
+  co_await waitForBackgroundUnlock();
   std::optional<UnlockedVaultSession> session = unlockedSessions_.take(target.id);
   activeVaultPath_ = std::move(path);
   currentVault_ = target;
