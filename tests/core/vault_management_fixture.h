@@ -88,6 +88,11 @@ class VaultManagementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::setCurrentClock(&clock_);
+    restartService();
+  }
+  // A new service on the same files, as after a restart of the program.
+  void restartService() {
+    service_.reset();
     service_ = std::make_unique<core::VaultService>(
         core::VaultServiceDependencies{clipboard_, autofill_, clock_, preferences_, &cheapKdf});
   }

@@ -7,6 +7,7 @@ namespace brimlode::core {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::SecretBytes;
 using testing::failureOf;
 using testing::kFirstPassword;
 using testing::kSecondPassword;
@@ -89,6 +90,37 @@ TEST_F(VaultServiceManagementTest, ThreeVaultsWithTwoPasswordsAreAddedSwitchedRe
   EXPECT_EQ(service().currentVault()->id, "default");
   EXPECT_TRUE(service().isVaultUnlocked(own.id));
   EXPECT_TRUE(service().isVaultUnlocked(family.id));
+}
+
+TEST_F(VaultServiceManagementTest, AfterARestartOnePasswordOpensItsVaultsAndTheOtherStaysLocked) {
+  createFirstVault();
+  VaultMeta work = addPersonalVault("Arbeit");
+  VaultMeta own;
+  addVaultWithOwnPassword("Privat", kSecondPassword, own);
+  restartService();
+  runUntilComplete(service().initialize());
+  ASSERT_EQ(service().currentVault()->id, "default");
+
+  runUntilComplete(service().unlockWithPassword(SecretBytes::fromText(kFirstPassword)));
+  // The switch comes while the other vaults are still being opened in the background; it waits
+  // for that and finds the vault of the same password open.
+  runUntilComplete(service().switchVault(work));
+  EXPECT_EQ(service().state(), VaultState::unlocked);
+  EXPECT_EQ(service().currentVault()->id, work.id);
+  EXPECT_TRUE(service().isVaultUnlocked("default"));
+  EXPECT_FALSE(service().isVaultUnlocked(own.id));
+
+  runUntilComplete(service().switchVault(own));
+  EXPECT_EQ(service().state(), VaultState::locked);
+  ASSERT_TRUE(service().errorMessage());
+  EXPECT_EQ(service().errorMessage()->rfind("Hintergrund-Unlock: ", 0), 0u);
+
+  // Its own password opens it; a vault added there belongs to that password.
+  runUntilComplete(service().unlockWithPassword(SecretBytes::fromText(kSecondPassword)));
+  ASSERT_EQ(service().currentVault()->id, own.id);
+  VaultMeta family = addPersonalVault("Familie");
+  EXPECT_NO_THROW(openVaultFileWith(vaultFilePath(family.id), kSecondPassword));
+  EXPECT_EQ(vaultNames(), (std::vector<std::string>{"Standard", "Arbeit", "Privat", "Familie"}));
 }
 
 TEST_F(VaultServiceManagementTest, TheFirstVaultCannotBeDeletedBeforeTheRegistryKnowsIt) {
