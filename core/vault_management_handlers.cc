@@ -32,7 +32,8 @@ Task<void> enableRecoveryPassingOverFailure(const EnableRecoveryCode& enableReco
 // copies are wiped when the map goes.
 Task<void> storeKeysOfOpenVaults(VaultService& service, BiometricKeyStore& biometric) {
   try {
-    if (!co_await biometric.isBiometricUnlockEnabled()) co_return;
+    bool enabled = co_await biometric.isBiometricUnlockEnabled();
+    if (!enabled) co_return;
     std::map<std::string, SecretBytes> keys = service.unlockedPasswordKeys();
     if (!keys.empty()) co_await biometric.storeBiometricKeys(keys);
   } catch (...) {
