@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,33 +14,15 @@
 #include "core/vault_registry_changes.h"
 #include "core/vault_service.h"
 #include "core/vault_storage.h"
-#include "platform/preferences.h"
-#include "tests/core/fakes/fake_clipboard.h"
 #include "tests/core/task_failure.h"
+#include "tests/core/vault_service_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
-#include "tests/support/temp_home.h"
-#include "tests/support/virtual_clock.h"
 
 namespace brimlode::testing {
 
-inline constexpr char kFirstPassword[] = "erstes Passwort 1!";
-inline constexpr char kSecondPassword[] = "zweites Passwort 2?";
-
-// Argon2id parameters small enough for tests (the smallest memory the derivation accepts).
-inline core::VaultKdfConfig cheapKdf() {
-  core::VaultKdfConfig kdf = core::VaultKdfConfig::createDefault();
-  kdf.memory = 16384;
-  kdf.iterations = 1;
-  kdf.parallelism = 1;
-  return kdf;
-}
-
-class NullAutofill final : public core::AutofillSink {
- public:
-  platform::Task<void> updateEntries(std::vector<core::VaultEntry>) override { co_return; }
-  platform::Task<void> clearEntries() override { co_return; }
-};
+inline const std::string kFirstPassword = kMasterPassword;
+inline const std::string kSecondPassword = "zweites Passwort 2?";
 
 // Records the firm vaults it is asked to create and answers with a firm record.
 class FakeFirmVaultCreator final : public core::FirmVaultCreator {
@@ -49,7 +30,6 @@ class FakeFirmVaultCreator final : public core::FirmVaultCreator {
   bool ownCloudSignedIn() const override { return signedIn; }
   platform::Task<core::VaultMeta> createFirmVault(std::string name) override {
     created.push_back(name);
-    if (fails) throw core::VaultServiceException("Server nicht erreichbar");
     core::VaultMeta meta;
     meta.id = "firm1";
     meta.name = name;
@@ -58,7 +38,6 @@ class FakeFirmVaultCreator final : public core::FirmVaultCreator {
     co_return meta;
   }
   bool signedIn = true;
-  bool fails = false;
   std::vector<std::string> created;
 };
 
@@ -83,30 +62,18 @@ inline std::map<std::string, std::string> folderContents(const std::filesystem::
   return contents;
 }
 
-// A vault service on real files in a temporary home, with time and timers on a virtual clock.
-class VaultManagementTest : public ::testing::Test {
+// The vault service of VaultServiceTest with the helpers of the vault-management tests.
+class VaultManagementTest : public VaultServiceTest {
  protected:
-  void SetUp() override {
-    platform::setCurrentClock(&clock_);
-    restartService();
-  }
   // A new service on the same files, as after a restart of the program.
   void restartService() {
     service_.reset();
-    service_ = std::make_unique<core::VaultService>(
-        core::VaultServiceDependencies{clipboard_, autofill_, clock_, preferences_, &cheapKdf});
+    service_ = makeService();
   }
-  void TearDown() override {
-    service_.reset();
-    platform::setCurrentClock(nullptr);
-  }
-
   core::VaultService& service() { return *service_; }
 
   // The first vault, unlocked with the first password.
-  void createFirstVault() {
-    runUntilComplete(service().createVault(platform::SecretBytes::fromText(kFirstPassword)));
-  }
+  void createFirstVault() { createVault(kFirstPassword); }
   core::VaultMeta addPersonalVault(const std::string& name) {
     return runUntilComplete(service().addVault(name, false, firmVaults_));
   }
@@ -117,7 +84,7 @@ class VaultManagementTest : public ::testing::Test {
                                                      const std::string& password,
                                                      core::VaultMeta& meta) {
     meta = runUntilComplete(core::addVaultRegistryEntry(name));
-    core::VaultKdfConfig kdf = cheapKdf();
+    core::VaultKdfConfig kdf = cheapKdfConfig();
     platform::SecretBytes passwordKey = runUntilComplete(core::deriveVaultKey(password, kdf));
     platform::SecretBytes vaultKey = core::secureRandomBytes32();
     core::VaultData data;
@@ -139,14 +106,7 @@ class VaultManagementTest : public ::testing::Test {
     return names;
   }
 
-  TempHome home_;
-  VirtualClock clock_;
-  FakeClipboard clipboardBackend_;
-  core::SecureClipboard clipboard_{clipboardBackend_, clock_};
-  NullAutofill autofill_;
-  platform::Preferences preferences_{home_.dataHome() / "de.pellix.brimlode" / "preferences.json"};
   FakeFirmVaultCreator firmVaults_;
-  std::unique_ptr<core::VaultService> service_;
 };
 
 }  // namespace brimlode::testing

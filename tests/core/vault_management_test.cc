@@ -227,9 +227,9 @@ TEST_F(VaultServiceManagementTest, AFailingPreferenceStoreDoesNotStopASwitch) {
   // Preferences whose folder is a file cannot be written.
   testing::writeFileText(home_.home() / "kein-ordner", "");
   platform::Preferences broken(home_.home() / "kein-ordner" / "preferences.json");
-  testing::NullAutofill autofill;
+  testing::RecordingAutofill autofill;
   VaultService other(
-      VaultServiceDependencies{clipboard_, autofill, clock_, broken, &testing::cheapKdf});
+      VaultServiceDependencies{clipboard_, autofill, clock_, broken, &testing::cheapKdfConfig});
   runUntilComplete(other.initialize());
   runUntilComplete(other.switchVault(work));
   EXPECT_EQ(other.currentVault()->id, work.id);
