@@ -1,0 +1,79 @@
+#include <utility>
+
+#include "core/exceptions.h"
+#include "core/vault_envelope.h"
+#include "core/vault_file_write_queue.h"
+#include "core/vault_service.h"
+
+namespace brimlode::core {
+
+using platform::SecretBytes;
+using platform::Task;
+
+namespace {
+
+// The layout of the previous envelope decides how the new one is sealed and what it keeps.
+VaultFile buildSavedEnvelope(const VaultData& data, const std::optional<VaultFile>& previous,
+                             const SecretBytes& passwordKey,
+                             const std::optional<SecretBytes>& vaultKey,
+                             const std::optional<VaultKdfConfig>& kdfInUse,
+                             const std::string& deviceId) {
+  VaultFile file;
+  if (previous && previous->version >= 2 && previous->isShared && vaultKey) {
+    file = sealVaultData(data, *vaultKey, deviceId);
+    file.version = 2;
+    file.isShared = true;
+    if (previous->members) file.members.emplace(*previous->members);
+  } else if (vaultKey && previous && previous->hasWrappedKey()) {
+    file = sealVaultData(data, *vaultKey, deviceId);
+    file.kdf = kdfInUse;
+    file.wrappedVaultKey = previous->wrappedVaultKey;
+    file.wrappingIv = previous->wrappingIv;
+    file.wrappingTag = previous->wrappingTag;
+  } else {
+    // The legacy layout seals the payload with the password key itself.
+    if (!kdfInUse) {
+      throw VaultServiceException("Tresor kann nicht gespeichert werden: Keine KDF-Konfiguration.");
+    }
+    file = sealVaultData(data, passwordKey, deviceId);
+    file.kdf = kdfInUse;
+  }
+  if (previous && previous->hasCompleteRecovery()) {
+    file.recoveryEnabled = true;
+    file.recoveryWrappedVaultKey = previous->recoveryWrappedVaultKey;
+    file.recoveryIv = previous->recoveryIv;
+    file.recoveryTag = previous->recoveryTag;
+    file.recoveryKdf = previous->recoveryKdf;
+  }
+  return file;
+}
+
+std::optional<SecretBytes> copyOf(const std::optional<SecretBytes>& key) {
+  if (!key) return std::nullopt;
+  return key->copy();
+}
+
+}  // namespace
+
+Task<void> VaultService::saveVault() {
+  if (!vaultData_ || !passwordKey_) {
+    throw VaultServiceException("Tresor kann nicht gespeichert werden: Nicht entsperrt.");
+  }
+  VaultFile file = buildSavedEnvelope(*vaultData_, activeVaultFile_, *passwordKey_, vaultKey_,
+                                      kdfInUse_, deviceId_);
+  activeVaultFile_.emplace(file);
+  if (!activeVaultPath_) activeVaultPath_ = defaultVaultFilePath();
+  std::string path = *activeVaultPath_;
+  co_await writeVaultFileQueued(path, file);
+
+  pushEntriesToAutofill();
+  if (currentVault_ && unlockedSessions_.contains(currentVault_->id) && vaultData_ &&
+      passwordKey_) {
+    unlockedSessions_.put(currentVault_->id,
+                          UnlockedVaultSession{*vaultData_, std::move(file), passwordKey_->copy(),
+                                               copyOf(vaultKey_), kdfInUse_, std::move(path)});
+  }
+  if (afterChangeHook_) afterChangeHook_();
+}
+
+}  // namespace brimlode::core

@@ -1,0 +1,226 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_lifecycle.h"
+#include "core/autofill_sink.h"
+#include "core/cross_vault_entry_row.h"
+#include "core/enumerations.h"
+#include "core/secure_clipboard.h"
+#include "core/sync_connection.h"
+#include "core/unlocked_vault_session.h"
+#include "core/vault_data.h"
+#include "core/vault_file.h"
+#include "core/vault_kdf_config.h"
+#include "core/vault_meta.h"
+#include "core/vault_sync_info.h"
+#include "platform/async/fifo_queue.h"
+#include "platform/async/liveness_token.h"
+#include "platform/async/single_flight.h"
+#include "platform/async/task.h"
+#include "platform/async/timers.h"
+#include "platform/listeners.h"
+#include "platform/logger.h"
+#include "platform/preferences.h"
+#include "platform/secret_bytes.h"
+
+namespace brimlode::core {
+
+// What the vault service works with besides the vault files.
+struct VaultServiceDependencies {
+  SecureClipboard& clipboard;
+  AutofillSink& autofill;
+  platform::Timers& timers = platform::systemTimers();
+  platform::Preferences& preferences = platform::Preferences::shared();
+  // Argon2id parameters of a new vault.
+  std::function<VaultKdfConfig()> newKdfConfig = &VaultKdfConfig::createDefault;
+};
+
+// One vault open besides the active one, as the sync service uploads it.
+struct OtherUnlockedVaultFile {
+  std::optional<VaultMeta> meta;
+  std::string fileJson;
+  VaultSyncInfo syncInfo;
+  std::string vaultId;
+};
+
+// The migration of the active vault to the cloud's per-entry format, started with the vault id and
+// a copy of its key. It ends by calling finishV2Migration().
+using V2Migration =
+    std::function<platform::Task<void>(std::string vaultId, platform::SecretBytes key)>;
+
+// The one object through which every screen and service reads and changes vaults: the state of the
+// active vault, its decrypted data and keys, the registry, the vaults open besides it, and the
+// timers around them. Every change is announced to the listeners. Use from the main loop only;
+// the service lives for the whole run.
+class VaultService {
+ public:
+  explicit VaultService(VaultServiceDependencies dependencies);
+  ~VaultService();
+  VaultService(const VaultService&) = delete;
+  VaultService& operator=(const VaultService&) = delete;
+
+  // Listeners are called after every change of state or data.
+  platform::Subscription addListener(std::function<void()> listener);
+
+  // State changes; each notifies once.
+  void setState(VaultState state);
+  void setError(std::string message);
+  // Raises the data revision and notifies.
+  void notifyDataChanged();
+
+  // Start-up: the registry and the initial vault.
+  platform::Task<void> initialize();
+  // Chooses the current vault when none is set and whether its file exists (locked) or not
+  // (uninitialized); the result tells whether the file exists.
+  platform::Task<bool> selectInitialVault();
+
+  // Locks the active vault; other open vaults stay open.
+  void lock();
+  // Stops the background unlock, wipes and drops every open vault, then locks the active one.
+  void lockAll();
+  void startAutoLockTimer();
+  // Pushes the auto-lock out by the full interval while a vault is unlocked (every pointer-down).
+  void restartAutoLockTimer();
+  // Reacts to the application's life-cycle: hidden and paused clear the clipboard and lock all;
+  // inactive (the window only lost the focus) changes nothing.
+  void lockOnAppBackground(AppLifecycleState state);
+  platform::Subscription watchAppLifecycle(AppLifecycle& lifecycle);
+
+  // Queries.
+  bool isUnlocked() const;
+  // Throws VaultServiceException "Tresor ist gesperrt." unless unlocked.
+  void ensureUnlocked() const;
+  bool isVaultUnlocked(std::string_view vaultId) const;
+  int64_t countLockedVaults() const;
+  std::vector<VaultMeta> vaults() const { return registry_; }
+  std::optional<VaultMeta> firstVault() const;
+  std::optional<platform::SecretBytes> passwordKeyCopy() const;
+  std::map<std::string, platform::SecretBytes> unlockedPasswordKeys() const;
+  std::vector<OtherUnlockedVaultFile> otherUnlockedVaultFiles() const;
+  std::string exportVaultFileJson() const;
+  bool isRecoveryEnabled() const;
+  std::string defaultVaultFilePath() const;
+  // The first entry of the active vault with that id.
+  std::optional<VaultEntry> findEntryById(std::string_view id) const;
+  // The entries of the active vault, then those of every other open vault.
+  std::vector<CrossVaultEntryRow> entriesOfUnlockedVaults() const;
+
+  void setBreachCounts(std::map<std::string, int64_t> counts);
+  const std::optional<std::map<std::string, int64_t>>& breachCounts() const {
+    return breachCounts_;
+  }
+
+  // The sync service, once start-up has connected it (nullptr disconnects).
+  void connectSyncService(SyncConnection* sync) { sync_ = sync; }
+  void setAfterChangeHook(std::function<void()> hook) { afterChangeHook_ = std::move(hook); }
+  // A manual sync of the active vault through the connected sync service.
+  platform::Task<SyncResult> syncNow();
+
+  void startV2Migration(V2Migration migration);
+  void finishV2Migration();
+  bool v2MigrationRunning() const { return v2MigrationRunning_; }
+  double v2MigrationProgress() const { return v2MigrationProgress_; }
+  void setV2MigrationProgress(double progress) { v2MigrationProgress_ = progress; }
+  bool v2MigrationFlag() const { return v2MigrationFlag_; }
+  void setV2MigrationFlag(bool flag) { v2MigrationFlag_ = flag; }
+
+  // Encrypts the active vault's data into a new envelope in the layout of the previous one and
+  // writes it atomically. Does not notify; callers do.
+  platform::Task<void> saveVault();
+  // Runs the read-modify-save action after every change queued before it; gives the action's own
+  // result or failure. A failed change never blocks the ones after it.
+  template <class Action>
+  auto runVaultMutation(Action action) -> std::invoke_result_t<Action&> {
+    return changeQueue_.run(std::move(action));
+  }
+  // Whether a queued change is running or waiting.
+  bool pendingMutation() const { return changeQueue_.isBusy(); }
+
+  // Makes the very first vault ("default.brimlode") and leaves it active and unlocked. Refuses
+  // when a vault file already exists there.
+  platform::Task<void> createVault(platform::SecretBytes masterPassword);
+
+  // Fields.
+  VaultState state() const { return state_; }
+  const std::optional<VaultData>& vaultData() const { return vaultData_; }
+  std::optional<VaultData>& vaultData() { return vaultData_; }
+  const std::optional<VaultFile>& activeVaultFile() const { return activeVaultFile_; }
+  const std::optional<platform::SecretBytes>& passwordKey() const { return passwordKey_; }
+  const std::optional<platform::SecretBytes>& vaultKey() const { return vaultKey_; }
+  const std::optional<VaultKdfConfig>& kdfInUse() const { return kdfInUse_; }
+  const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+  const std::optional<std::string>& activeVaultPath() const { return activeVaultPath_; }
+  bool autoLockTimerRunning() const { return autoLockTimer_.isSet(); }
+  const UnlockedVaultSessions& unlockedSessions() const { return unlockedSessions_; }
+  UnlockedVaultSessions& unlockedSessions() { return unlockedSessions_; }
+  std::map<std::string, std::string>& backgroundUnlockErrors() { return backgroundUnlockErrors_; }
+  bool backgroundUnlockCancelled() const { return backgroundUnlockCancelled_; }
+  std::set<std::string>& shownVaultIds() { return shownVaultIds_; }
+  int64_t revision() const { return revision_; }
+  const std::string& deviceId() const { return deviceId_; }
+  const std::optional<VaultMeta>& currentVault() const { return currentVault_; }
+  const std::vector<VaultMeta>& registry() const { return registry_; }
+
+ private:
+  // Overwrites the active keys with zeros and drops them with the KDF parameters.
+  void wipeKeys();
+  void notifyListeners();
+  // Hands the active vault's entries to the autofill service without waiting.
+  void pushEntriesToAutofill();
+  void clearClipboardInBackground(std::string_view failureDiagnostic);
+  std::string pathOfCurrentVault() const;
+
+  SecureClipboard& clipboard_;
+  AutofillSink& autofill_;
+  platform::Timers& timers_;
+  platform::Preferences& preferences_;
+  std::function<VaultKdfConfig()> newKdfConfig_;
+  SyncConnection* sync_ = nullptr;
+
+  VaultState state_ = VaultState::uninitialized;
+  std::optional<VaultData> vaultData_;
+  std::optional<VaultFile> activeVaultFile_;
+  std::optional<platform::SecretBytes> passwordKey_;
+  std::optional<platform::SecretBytes> vaultKey_;
+  std::optional<VaultKdfConfig> kdfInUse_;
+  std::optional<std::string> errorMessage_;
+  std::optional<std::string> activeVaultPath_;
+  platform::TimerHandle autoLockTimer_;
+  UnlockedVaultSessions unlockedSessions_;
+  std::map<std::string, std::string> backgroundUnlockErrors_;
+  // The running background unlock of the other vaults; joining it waits for its end.
+  platform::SingleFlight<void> backgroundUnlock_;
+  bool backgroundUnlockCancelled_ = false;
+  std::set<std::string> shownVaultIds_;
+  // The change queue; its tail is the pending mutation.
+  platform::FifoQueue changeQueue_;
+  int64_t revision_ = 0;
+  std::optional<std::map<std::string, int64_t>> breachCounts_;
+  bool v2MigrationRunning_ = false;
+  double v2MigrationProgress_ = 0.0;
+  bool v2MigrationFlag_ = false;
+  std::string deviceId_;
+  std::function<void()> afterChangeHook_;
+  std::optional<VaultMeta> currentVault_;
+  std::vector<VaultMeta> registry_;
+
+  platform::ListenerList<> listeners_;
+  platform::Logger logger_{"VaultService"};
+  platform::LivenessToken liveness_;
+};
+
+// The change queue of the vault service, as the import and entry actions call it.
+template <class Action>
+auto runVaultMutation(VaultService& service, Action action) {
+  return service.runVaultMutation(std::move(action));
+}
+
+}  // namespace brimlode::core
