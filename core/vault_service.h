@@ -169,6 +169,30 @@ class VaultService {
   const std::optional<VaultMeta>& currentVault() const { return currentVault_; }
   const std::vector<VaultMeta>& registry() const { return registry_; }
 
+  // Recovery code and master password.
+  // Checks the master password against the active vault, then gives every vault of the registry
+  // that the password opens a recovery block for the words (new words when none are given).
+  // Gives the words applied. Words that are no valid recovery code fail.
+  platform::Task<platform::SecretBytes> enableRecoveryCode(
+      platform::SecretBytes masterPassword,
+      std::optional<platform::SecretBytes> words = std::nullopt);
+  // The recovery blocks for the words, built for every vault the password opens and written only
+  // when all of them could be built.
+  platform::Task<void> applyRecoveryCodeToAllVaults(platform::SecretBytes words,
+                                                    platform::SecretBytes masterPassword);
+  // New words in place of the old blocks; gives the new words.
+  platform::Task<platform::SecretBytes> regenerateRecoveryCode(platform::SecretBytes masterPassword);
+  // Removes the recovery block from every vault that the master password opens.
+  platform::Task<void> disableRecoveryCode(platform::SecretBytes masterPassword);
+  // Re-wraps the active vault's key under the new password. The service changes only after the
+  // vault file was written; on any failure it holds what it held before.
+  platform::Task<void> changeMasterPassword(platform::SecretBytes currentPassword,
+                                            platform::SecretBytes newPassword);
+  // Re-wraps every vault that the recovery code opens under the new password (one new KDF block
+  // for all), then locks all vaults. Gives the number of vaults reset.
+  platform::Task<int64_t> resetMasterPasswordWithRecoveryCode(platform::SecretBytes words,
+                                                              platform::SecretBytes newPassword);
+
  private:
   // Overwrites the active keys with zeros and drops them with the KDF parameters.
   void wipeKeys();
@@ -215,6 +239,12 @@ class VaultService {
   platform::ListenerList<> listeners_;
   platform::Logger logger_{"VaultService"};
   platform::LivenessToken liveness_;
+
+  // Recovery code and master password.
+  // Gives the open copies of the vault (the active envelope, a cached session) the recovery fields
+  // of its file as just written, so that no later save writes back an older block.
+  void adoptRecoveryFields(std::string_view vaultId, std::string_view path,
+                           const VaultFile& written);
 };
 
 // The change queue of the vault service, as the import and entry actions call it.
