@@ -24,15 +24,13 @@ namespace {
 using namespace std::chrono_literals;
 using platform::SecretBytes;
 using platform::Task;
+using testing::kNewPassword;
+using testing::kPassword;
 using testing::openWithPassword;
 using testing::runUntilComplete;
 using testing::secret;
 using testing::Snack;
-
-constexpr char kPassword[] = "Erstes-Passwort-2024";
-constexpr char kNewPassword[] = "Neues-Passwort-2025!";
-
-std::string text(const SecretBytes& bytes) { return std::string(bytes.textView()); }
+using testing::textOf;
 
 // The active "default" and "zweiter" share a password; the active vault is unlocked.
 class RecoveryFlowsTest : public ::testing::Test {
@@ -83,15 +81,15 @@ TEST_F(RecoveryFlowsTest, CardActionsShowTheNewCodeOrTheServiceMessage) {
   runUntilComplete(
       handleRecoveryCodeAction(service(), state, right, RecoveryCodeAction::enable, shown_.weak()));
   ASSERT_TRUE(state.shownCode);
-  std::string first = text(*state.shownCode);
+  std::string first = textOf(*state.shownCode);
   EXPECT_TRUE(validateRecoveryCode(first));
   EXPECT_FALSE(state.errorText);
   EXPECT_TRUE(service().isRecoveryEnabled());
 
   runUntilComplete(handleRecoveryCodeAction(service(), state, right, RecoveryCodeAction::regenerate,
                                             shown_.weak()));
-  EXPECT_NE(text(*state.shownCode), first);
-  EXPECT_TRUE(testing::openWithRecoveryCode(second_.path, text(*state.shownCode)));
+  EXPECT_NE(textOf(*state.shownCode), first);
+  EXPECT_TRUE(testing::openWithRecoveryCode(second_.path, textOf(*state.shownCode)));
 
   runUntilComplete(handleRecoveryCodeAction(service(), state, right, RecoveryCodeAction::disable,
                                             shown_.weak()));
@@ -139,12 +137,12 @@ TEST(SetupWizardRecoveryTest, EnablingGeneratesFreshWords) {
   state.codeSaved = true;
   enableRecoveryStep(state);
   ASSERT_TRUE(state.recoveryCode);
-  std::string first = text(*state.recoveryCode);
+  std::string first = textOf(*state.recoveryCode);
   EXPECT_TRUE(validateRecoveryCode(first));
   EXPECT_TRUE(state.useRecoveryCode);
   EXPECT_FALSE(state.codeSaved);
   enableRecoveryStep(state);
-  EXPECT_NE(text(*state.recoveryCode), first);
+  EXPECT_NE(textOf(*state.recoveryCode), first);
 }
 
 TEST(SetupWizardRecoveryTest, SkippingNeedsBothConfirmations) {
@@ -354,7 +352,7 @@ TEST_F(RecoveryFlowsTest, ResetFormRefusesBadInputWithItsMessages) {
 }
 
 TEST_F(RecoveryFlowsTest, ResetFormReportsTheVaultsRestored) {
-  std::string words = text(runUntilComplete(service().enableRecoveryCode(secret(kPassword))));
+  std::string words = textOf(runUntilComplete(service().enableRecoveryCode(secret(kPassword))));
   std::string typed = "\n  " + words + "  ";
   std::transform(typed.begin(), typed.end(), typed.begin(), ::toupper);
   RecoveryResetFormState state;
@@ -373,7 +371,7 @@ TEST_F(RecoveryFlowsTest, ResetFormReportsTheVaultsRestored) {
 }
 
 TEST_F(RecoveryFlowsTest, ResetFormNamesOtherFailuresPlainly) {
-  std::string words = text(runUntilComplete(service().enableRecoveryCode(secret(kPassword))));
+  std::string words = textOf(runUntilComplete(service().enableRecoveryCode(secret(kPassword))));
   platform::writeFileAtomically(second_.path, "{kaputt", 0600);
   RecoveryResetFormState state;
   FakeResetForm form(words, kNewPassword, kNewPassword);

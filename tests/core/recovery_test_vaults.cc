@@ -22,6 +22,8 @@ core::VaultKdfConfig smallKdf() { return {"argon2id", 16384, 1, 1, core::newKdfS
 
 SecretBytes secret(std::string_view text) { return SecretBytes::fromText(text); }
 
+std::string textOf(const SecretBytes& bytes) { return std::string(bytes.textView()); }
+
 VaultServiceHarness::VaultServiceHarness()
     : service_(core::VaultServiceDependencies{secureClipboard_, autofill_, clock_, preferences_,
                                               &smallKdf}) {}

@@ -21,6 +21,12 @@
 
 namespace brimlode::testing {
 
+inline constexpr char kPassword[] = "Erstes-Passwort-2024";
+inline constexpr char kOtherPassword[] = "Anderes-Passwort-2024";
+inline constexpr char kNewPassword[] = "Neues-Passwort-2025!";
+
+std::string textOf(const platform::SecretBytes& bytes);
+
 // Argon2id parameters small enough for tests.
 core::VaultKdfConfig smallKdf();
 

@@ -15,17 +15,15 @@ namespace {
 
 using platform::SecretBytes;
 using testing::fileText;
+using testing::kNewPassword;
+using testing::kOtherPassword;
+using testing::kPassword;
 using testing::openWithPassword;
 using testing::openWithRecoveryCode;
 using testing::readEnvelope;
 using testing::runUntilComplete;
 using testing::secret;
-
-constexpr char kPassword[] = "Erstes-Passwort-2024";
-constexpr char kOtherPassword[] = "Anderes-Passwort-2024";
-constexpr char kNewPassword[] = "Neues-Passwort-2025!";
-
-std::string text(const SecretBytes& bytes) { return std::string(bytes.textView()); }
+using testing::textOf;
 
 template <class Operation>
 void expectServiceError(Operation operation, const std::string& message) {
@@ -61,7 +59,7 @@ class VaultServiceRecoveryTest : public ::testing::Test {
   }
 
   std::string enable(std::string_view password = kPassword) {
-    return text(runUntilComplete(service().enableRecoveryCode(secret(password))));
+    return textOf(runUntilComplete(service().enableRecoveryCode(secret(password))));
   }
 
   testing::VaultServiceHarness harness_;
@@ -94,7 +92,7 @@ TEST_F(VaultServiceRecoveryTest, EnablingWithGivenWordsAppliesExactlyThose) {
   std::string given = generateRecoveryCode();
   SecretBytes applied =
       runUntilComplete(service().enableRecoveryCode(secret(kPassword), secret(given)));
-  EXPECT_EQ(text(applied), given);
+  EXPECT_EQ(textOf(applied), given);
   EXPECT_TRUE(openWithRecoveryCode(second_.path, given));
 }
 
@@ -168,7 +166,7 @@ TEST_F(VaultServiceRecoveryTest, RegeneratingReplacesTheBlocksAlsoInCachedSessio
                            second_.vaultKey.copy(), testing::smallKdf(), second_.path.string()});
 
   std::string newWords =
-      text(runUntilComplete(service().regenerateRecoveryCode(secret(kPassword))));
+      textOf(runUntilComplete(service().regenerateRecoveryCode(secret(kPassword))));
 
   EXPECT_NE(newWords, oldWords);
   for (const std::filesystem::path& path : {activePath(), second_.path}) {
