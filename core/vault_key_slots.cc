@@ -41,10 +41,6 @@ bool decryptsPayload(const VaultFile& file, const SecretBytes& key) {
 
 }  // namespace
 
-bool hasMemberSlots(const VaultFile& file) {
-  return file.version >= 2 && file.isShared && file.members && !file.members->empty();
-}
-
 std::optional<SealedVaultKey> passwordKeySlot(const VaultFile& file,
                                               const std::optional<std::string>& userId) {
   if (hasMemberSlots(file)) {

@@ -7,6 +7,7 @@
 #include "core/vault_crypto.h"
 #include "core/vault_file.h"
 #include "core/vault_kdf_config.h"
+#include "core/vault_key_paths.h"
 #include "platform/async/task.h"
 #include "platform/secret_bytes.h"
 
@@ -15,9 +16,6 @@ namespace brimlode::core {
 // Where a vault file keeps the copy of its vault key that a master password opens: the personal
 // wrapped key with the file's KDF block, or, in a file with member slots, the slot under the
 // user's id with the slot's own KDF block.
-
-// The file reaches its vault key through member slots: version 2 or above, shared, with members.
-bool hasMemberSlots(const VaultFile& file);
 
 // One sealed copy of the vault key and the Argon2id parameters of the key that opens it.
 struct SealedVaultKey {

@@ -40,7 +40,8 @@ VaultService::VaultService(VaultServiceDependencies dependencies)
       timers_(dependencies.timers),
       preferences_(dependencies.preferences),
       newKdfConfig_(std::move(dependencies.newKdfConfig)),
-      deviceId_(platform::newUuidV4()) {}
+      deviceId_(platform::newUuidV4()),
+      secureStorage_(dependencies.secureStorage) {}
 
 VaultService::~VaultService() {
   unlockedSessions_.wipeAndClear();

@@ -13,12 +13,14 @@
 #include "core/autofill_sink.h"
 #include "core/cross_vault_entry_row.h"
 #include "core/enumerations.h"
+#include "core/legacy_vault_upgrade.h"
 #include "core/secure_clipboard.h"
 #include "core/sync_connection.h"
 #include "core/unlocked_vault_session.h"
 #include "core/vault_data.h"
 #include "core/vault_file.h"
 #include "core/vault_kdf_config.h"
+#include "core/vault_key_paths.h"
 #include "core/vault_meta.h"
 #include "core/vault_sync_info.h"
 #include "platform/async/fifo_queue.h"
@@ -30,6 +32,7 @@
 #include "platform/logger.h"
 #include "platform/preferences.h"
 #include "platform/secret_bytes.h"
+#include "platform/secure_storage.h"
 
 namespace brimlode::core {
 
@@ -41,6 +44,8 @@ struct VaultServiceDependencies {
   platform::Preferences& preferences = platform::Preferences::shared();
   // Argon2id parameters of a new vault.
   std::function<VaultKdfConfig()> newKdfConfig = &VaultKdfConfig::createDefault;
+  // Opening and unlocking: where firm-vault keys are kept (none: no firm key is read or deleted).
+  platform::SecureStorage* secureStorage = nullptr;
 };
 
 // One vault open besides the active one, as the sync service uploads it.
@@ -169,6 +174,34 @@ class VaultService {
   const std::optional<VaultMeta>& currentVault() const { return currentVault_; }
   const std::vector<VaultMeta>& registry() const { return registry_; }
 
+  // Opening and unlocking.
+  // Unlocks the active vault with the master password; with a member key, that slot of a shared
+  // vault. Ends unlocked, or in the error state with the failure thrown.
+  platform::Task<void> openVault(const platform::SecretBytes& password,
+                                 std::optional<std::string> memberKey = std::nullopt);
+  // openVault; when the active vault does not open, the other vaults in registry order, the first
+  // that opens becoming active. Then unlocks every other vault with the same password in the
+  // background. When none opens, the active vault stays what it was.
+  platform::Task<void> unlockWithPassword(platform::SecretBytes password);
+  platform::Task<void> backgroundUnlockWithPassword(platform::SecretBytes password);
+  // Unlocks the active vault with a password key kept from an earlier unlock; the service owns
+  // the key from now on.
+  platform::Task<void> unlockWithStoredKey(platform::SecretBytes key,
+                                           std::optional<std::string> memberKey = std::nullopt);
+  // A firm vault's stored key first, then the active vault's key of the map, then any other
+  // vault's; then the other vaults of the map in the background.
+  platform::Task<void> unlockWithStoredKeys(std::map<std::string, platform::SecretBytes> keys);
+  platform::Task<void> backgroundUnlockWithStoredKeys(
+      std::map<std::string, platform::SecretBytes> keys, std::string openedVaultId);
+  // Waits until the running background unlock (and one queued behind it) has ended.
+  platform::Task<void> waitForBackgroundUnlock();
+  // Rewrites a legacy file with a new vault key wrapped by the password key; none when the file
+  // is not in the legacy layout. A failed write passes on.
+  platform::Task<std::optional<WrappedKeyUpgrade>> upgradeToWrappedVaultKey(
+      const platform::SecretBytes& passwordKey, std::string path, std::string_view payloadText,
+      const VaultKdfConfig& kdf, const VaultFile& envelope);
+  platform::Task<void> cleanupPendingFirmKeys();
+
   // Recovery code and master password.
   // Checks the master password against the active vault, then gives every vault of the registry
   // that the password opens a recovery block for the words (new words when none are given).
@@ -239,6 +272,37 @@ class VaultService {
   platform::ListenerList<> listeners_;
   platform::Logger logger_{"VaultService"};
   platform::LivenessToken liveness_;
+
+  // Opening and unlocking.
+  struct ActiveVaultChoice {
+    std::optional<VaultMeta> currentVault;
+    std::optional<std::string> activeVaultPath;
+    std::optional<VaultFile> activeVaultFile;
+    std::optional<std::string> errorMessage;
+  };
+  ActiveVaultChoice activeVaultChoice() const;
+  void restoreActiveVaultChoice(ActiveVaultChoice choice);
+  void makeCurrentVault(const VaultMeta& meta);
+  void rememberLastActiveVault(const std::string& vaultId);
+  bool isCurrentVault(const std::string& vaultId) const;
+  platform::Task<VaultFile> readActiveVaultFile();
+  platform::Task<void> adoptOpenedVault(VaultFile file, VaultKeys keys, bool awaitRegistryUpdate);
+  platform::Task<bool> tryUnlockWithStoredKey(platform::SecretBytes key,
+                                              std::optional<std::string> memberKey);
+  platform::Task<UnlockedVaultSession> openBesideActive(const VaultMeta& meta, VaultFile file,
+                                                        VaultKeys keys);
+  platform::Task<void> fillMissingUserId(std::string vaultId, std::string memberKey);
+  // Decrypts and decodes the payload; rewrites a legacy file, whose new envelope and vault key then
+  // replace those given.
+  platform::Task<VaultData> openPayload(std::string path, VaultFile& file, VaultKeys& keys);
+  void spawnLoggingFailure(platform::Task<void> task, std::string diagnostic);
+  void startBackgroundUnlock(platform::Task<void> run);
+  platform::Task<void> runBackgroundUnlockInTurn(uint64_t generation, platform::Task<void> run);
+  bool backgroundUnlockStopped(uint64_t generation) const;
+  void finishBackgroundUnlock(uint64_t generation);
+  platform::SecureStorage* secureStorage_ = nullptr;
+  // Raised by every start of a background unlock: an older run stops at its next check.
+  uint64_t backgroundUnlockGeneration_ = 0;
 
   // Recovery code and master password.
   // Gives the open copies of the vault (the active envelope, a cached session) the recovery fields

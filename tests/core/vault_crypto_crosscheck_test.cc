@@ -1,7 +1,6 @@
 // Checks the vault seal, the checksum and the key derivation against a second implementation:
 // Debian's python3-cryptography and python3-argon2, through tests/core/vault_crypto_crosscheck.py.
 
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "core/key_derivation.h"
 #include "core/vault_crypto.h"
 #include "platform/base64.h"
+#include "tests/core/debian_python.h"
 
 namespace brimlode::core {
 namespace {
@@ -20,30 +20,7 @@ using platform::SecretBytes;
 
 // Runs the Python implementation on the cases and gives its answers.
 json askPython(const json& cases) {
-  const std::string script = BRIMLODE_SOURCE_DIR "/tests/core/vault_crypto_crosscheck.py";
-  const char* argv[] = {"/usr/bin/python3", script.c_str(), nullptr};
-  GError* error = nullptr;
-  GSubprocess* process = g_subprocess_newv(
-      argv,
-      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE),
-      &error);
-  if (process == nullptr) {
-    std::string reason = error->message;
-    g_error_free(error);
-    throw std::runtime_error("python3 could not start: " + reason);
-  }
-  char* output = nullptr;
-  const std::string input = cases.dump();
-  gboolean communicated =
-      g_subprocess_communicate_utf8(process, input.c_str(), nullptr, &output, nullptr, &error);
-  bool succeeded = communicated && g_subprocess_get_if_exited(process) &&
-                   g_subprocess_get_exit_status(process) == 0;
-  std::string answer = output != nullptr ? output : "";
-  g_free(output);
-  g_clear_error(&error);
-  g_object_unref(process);
-  if (!succeeded) throw std::runtime_error("the Python cross-check failed");
-  return json::parse(answer);
+  return testing::runDebianPython("vault_crypto_crosscheck.py", cases);
 }
 
 const std::vector<std::string> kTexts = {
