@@ -69,11 +69,12 @@ std::optional<core::VaultData> decryptPayload(const VaultFile& file,
 
 TestVault writePersonalVault(const std::string& id, std::string_view password,
                              const std::string& title) {
-  TestVault vault{core::vaultFilePath(id), core::secureRandomBytes32()};
+  core::VaultKdfConfig kdf = smallKdf();
+  TestVault vault{core::vaultFilePath(id), core::secureRandomBytes32(),
+                  core::deriveArgon2idKey(password, kdf)};
   VaultFile file = core::sealVaultData(dataWithEntry(title), vault.vaultKey, "test-device");
-  file.kdf = smallKdf();
-  core::CipherResult wrapped =
-      core::wrapVaultKey(vault.vaultKey, core::deriveArgon2idKey(password, *file.kdf));
+  file.kdf = kdf;
+  core::CipherResult wrapped = core::wrapVaultKey(vault.vaultKey, vault.passwordKey);
   file.wrappedVaultKey = wrapped.ciphertext;
   file.wrappingIv = wrapped.iv;
   file.wrappingTag = wrapped.tag;
@@ -82,18 +83,19 @@ TestVault writePersonalVault(const std::string& id, std::string_view password,
 }
 
 TestVault writeSharedVault(const std::string& id, const std::string& userId,
-                           std::string_view password, const std::string& title) {
-  TestVault vault{core::vaultFilePath(id), core::secureRandomBytes32()};
+                           std::string_view password, const std::string& title, bool slotKdf) {
+  core::VaultKdfConfig kdf = smallKdf();
+  TestVault vault{core::vaultFilePath(id), core::secureRandomBytes32(),
+                  core::deriveArgon2idKey(password, kdf)};
   VaultFile file = core::sealVaultData(dataWithEntry(title), vault.vaultKey, "test-device");
   file.version = 2;
   file.isShared = true;
-  core::VaultKdfConfig kdf = smallKdf();
-  core::CipherResult wrapped =
-      core::wrapVaultKey(vault.vaultKey, core::deriveArgon2idKey(password, kdf));
+  core::CipherResult wrapped = core::wrapVaultKey(vault.vaultKey, vault.passwordKey);
   file.members.emplace();
   (*file.members)[userId] = core::VaultMember{"member@example.org", core::VaultMemberRole::editor,
                                               wrapped.ciphertext,   wrapped.iv,
-                                              wrapped.tag,          kdf};
+                                              wrapped.tag,          std::nullopt};
+  if (slotKdf) (*file.members)[userId].kdf = kdf;
   write(vault.path, file);
   return vault;
 }

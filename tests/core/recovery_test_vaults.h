@@ -59,14 +59,17 @@ class VaultServiceHarness {
 struct TestVault {
   std::filesystem::path path;
   platform::SecretBytes vaultKey;
+  platform::SecretBytes passwordKey;
 };
 
 // A personal vault whose one entry has the title, under the password.
 TestVault writePersonalVault(const std::string& id, std::string_view password,
                              const std::string& title);
-// A shared vault whose one member slot, under `userId`, opens with the password.
+// A shared vault whose one member slot, under `userId`, opens with the password; without
+// `slotKdf` the slot names no KDF block (it opens only with a stored key).
 TestVault writeSharedVault(const std::string& id, const std::string& userId,
-                           std::string_view password, const std::string& title);
+                           std::string_view password, const std::string& title,
+                           bool slotKdf = true);
 // Gives the vault file a recovery block for the words, as another device would have.
 void addRecoveryBlock(const TestVault& vault, std::string_view words);
 

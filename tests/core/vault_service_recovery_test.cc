@@ -118,6 +118,17 @@ TEST_F(VaultServiceRecoveryTest, ResetWithTheCodeReopensItsVaultsUnderTheNewPass
   // One new KDF block for all vaults reset.
   EXPECT_EQ(readEnvelope(activePath()).kdf, readEnvelope(second_.path).kdf);
   EXPECT_EQ(fileText(third_.path), thirdBefore);
+
+  // The service itself opens both with the new password, the third with its own.
+  runUntilComplete(service().unlockWithPassword(secret(kNewPassword)));
+  runUntilComplete(service().waitForBackgroundUnlock());
+  EXPECT_TRUE(service().isVaultUnlocked("default"));
+  EXPECT_TRUE(service().isVaultUnlocked("zweiter"));
+  EXPECT_FALSE(service().isVaultUnlocked("dritter"));
+  service().lockAll();
+  EXPECT_ANY_THROW(runUntilComplete(service().unlockWithPassword(secret(kPassword))));
+  runUntilComplete(service().unlockWithPassword(secret(kOtherPassword)));
+  EXPECT_EQ(service().currentVault()->id, "dritter");
 }
 
 TEST_F(VaultServiceRecoveryTest, AWrongOrUnrelatedCodeChangesNoFile) {
@@ -241,6 +252,12 @@ TEST_F(VaultServiceRecoveryTest, ChangingThePasswordRewrapsOnlyTheActiveVault) {
   EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
   EXPECT_TRUE(openWithPassword(second_.path, kPassword));
   EXPECT_EQ(fileText(second_.path), before["zweiter"]);
+  service().lockAll();
+  runUntilComplete(service().unlockWithPassword(secret(kNewPassword)));
+  runUntilComplete(service().waitForBackgroundUnlock());
+  EXPECT_EQ(service().currentVault()->id, "default");
+  EXPECT_FALSE(service().isVaultUnlocked("zweiter"));
+  EXPECT_TRUE(service().isRecoveryEnabled());
 }
 
 TEST_F(VaultServiceRecoveryTest, AFailedSaveLeavesThePasswordChangeUndone) {
@@ -293,6 +310,34 @@ TEST_F(VaultServiceRecoveryTest, SharedVaultsUseTheUsersMemberSlot) {
   EXPECT_EQ(slot.role, VaultMemberRole::editor);
   EXPECT_EQ(slot.kdf, readEnvelope(activePath()).kdf);
   EXPECT_EQ(fileText(foreign.path), foreignBefore);
+}
+
+// A vault opened with a stored key through a slot without KDF parameters has no password to
+// check against.
+TEST(VaultServiceRecoveryWithoutKdfTest, OperationsNeedingThePasswordFail) {
+  testing::VaultServiceHarness harness;
+  testing::TestVault shared =
+      testing::writeSharedVault("geteilt", "nutzer-1", kPassword, "Eintrag", /*slotKdf=*/false);
+  testing::writeRegistry({testing::vaultRecord("geteilt", true, "nutzer-1")});
+  VaultService& service = harness.service();
+  runUntilComplete(service.initialize());
+  runUntilComplete(service.unlockWithStoredKey(shared.passwordKey.copy(), "nutzer-1"));
+  ASSERT_TRUE(service.isUnlocked());
+  ASSERT_FALSE(service.kdfInUse());
+  std::string before = fileText(shared.path);
+
+  const std::string noKdf = "Keine KDF-Konfiguration für das Master-Passwort vorhanden.";
+  expectServiceError([&] { runUntilComplete(service.enableRecoveryCode(secret(kPassword))); },
+                     noKdf);
+  expectServiceError([&] { runUntilComplete(service.disableRecoveryCode(secret(kPassword))); },
+                     noKdf);
+  expectServiceError(
+      [&] {
+        runUntilComplete(service.changeMasterPassword(secret(kPassword), secret(kNewPassword)));
+      },
+      noKdf);
+  EXPECT_EQ(fileText(shared.path), before);
+  EXPECT_TRUE(std::ranges::equal(service.passwordKey()->view(), shared.passwordKey.view()));
 }
 
 }  // namespace
