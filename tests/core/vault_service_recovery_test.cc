@@ -340,5 +340,28 @@ TEST(VaultServiceRecoveryWithoutKdfTest, OperationsNeedingThePasswordFail) {
   EXPECT_TRUE(std::ranges::equal(service.passwordKey()->view(), shared.passwordKey.view()));
 }
 
+TEST(VaultServiceSharedPasswordChangeTest, ReplacesTheUsersMemberSlot) {
+  testing::VaultServiceHarness harness;
+  testing::TestVault shared =
+      testing::writeSharedVault("geteilt", "nutzer-1", kPassword, "Geteilter Eintrag");
+  testing::writeRegistry({testing::vaultRecord("geteilt", true, "nutzer-1")});
+  VaultService& service = harness.service();
+  runUntilComplete(service.initialize());
+  runUntilComplete(service.unlockWithPassword(secret(kPassword)));
+  ASSERT_TRUE(service.isUnlocked());
+
+  runUntilComplete(service.changeMasterPassword(secret(kPassword), secret(kNewPassword)));
+
+  VaultFile file = readEnvelope(shared.path);
+  EXPECT_FALSE(file.kdf);
+  const VaultMember& slot = file.members->at("nutzer-1");
+  EXPECT_EQ(slot.email, "member@example.org");
+  EXPECT_EQ(slot.role, VaultMemberRole::editor);
+  EXPECT_EQ(slot.kdf, service.kdfInUse());
+  EXPECT_EQ(openWithPassword(shared.path, kNewPassword, "nutzer-1")->entries.at(0).title,
+            "Geteilter Eintrag");
+  EXPECT_FALSE(openWithPassword(shared.path, kPassword, "nutzer-1"));
+}
+
 }  // namespace
 }  // namespace brimlode::core
