@@ -109,6 +109,7 @@ Task<void> VaultService::applyRecoveryCodeToAllVaults(SecretBytes words,
     std::optional<SecretBytes> vaultKey =
         co_await openVaultKeyWithPassword(vault.file, vault.meta.userId, masterPassword.copy());
     if (!vaultKey) continue;  // the password does not open this vault
+    // The recovery key gets the parameters of a new vault's password key, with a salt of its own.
     RecoveryBlock block =
         co_await makeRecoveryBlock(std::move(*vaultKey), recoverySecret.copy(), newKdfConfig_());
     VaultFile updated = vault.file;
