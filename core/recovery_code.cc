@@ -3,14 +3,15 @@
 #include <glib.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "core/bip39_english_words.h"
 #include "core/exceptions.h"
 #include "core/unicode_text.h"
+#include "core/vault_crypto.h"
 #include "platform/argument_error.h"
 #include "platform/brimlode_exception.h"
 
@@ -140,8 +141,11 @@ std::string encodeRecoveryMnemonic(std::span<const std::uint8_t> entropy) {
 }
 
 std::string generateRecoveryCode() {
-  platform::SecretBytes entropy(kRecoveryEntropyBytes);
-  if (RAND_bytes(entropy.data(), static_cast<int>(entropy.size())) != 1) {
+  static_assert(kRecoveryEntropyBytes == 32);
+  platform::SecretBytes entropy;
+  try {
+    entropy = secureRandomBytes32();
+  } catch (const std::runtime_error&) {
     throw VaultCryptoException("Zufallsdaten konnten nicht erzeugt werden.");
   }
   return encodeRecoveryMnemonic(entropy.view());

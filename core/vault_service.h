@@ -227,6 +227,30 @@ class VaultService {
       const VaultKdfConfig& kdf, const VaultFile& envelope);
   platform::Task<void> cleanupPendingFirmKeys();
 
+  // Recovery code and master password.
+  // Checks the master password against the active vault, then gives every vault of the registry
+  // that the password opens a recovery block for the words (new words when none are given).
+  // Gives the words applied. Words that are no valid recovery code fail.
+  platform::Task<platform::SecretBytes> enableRecoveryCode(
+      platform::SecretBytes masterPassword,
+      std::optional<platform::SecretBytes> words = std::nullopt);
+  // The recovery blocks for the words, built for every vault the password opens and written only
+  // when all of them could be built.
+  platform::Task<void> applyRecoveryCodeToAllVaults(platform::SecretBytes words,
+                                                    platform::SecretBytes masterPassword);
+  // New words in place of the old blocks; gives the new words.
+  platform::Task<platform::SecretBytes> regenerateRecoveryCode(platform::SecretBytes masterPassword);
+  // Removes the recovery block from every vault that the master password opens.
+  platform::Task<void> disableRecoveryCode(platform::SecretBytes masterPassword);
+  // Re-wraps the active vault's key under the new password. The service changes only after the
+  // vault file was written; on any failure it holds what it held before.
+  platform::Task<void> changeMasterPassword(platform::SecretBytes currentPassword,
+                                            platform::SecretBytes newPassword);
+  // Re-wraps every vault that the recovery code opens under the new password (one new KDF block
+  // for all), then locks all vaults. Gives the number of vaults reset.
+  platform::Task<int64_t> resetMasterPasswordWithRecoveryCode(platform::SecretBytes words,
+                                                              platform::SecretBytes newPassword);
+
  private:
   // Overwrites the active keys with zeros and drops them with the KDF parameters.
   void wipeKeys();
@@ -315,6 +339,12 @@ class VaultService {
   platform::SecureStorage* secureStorage_ = nullptr;
   // Raised by every start of a background unlock: an older run stops at its next check.
   uint64_t backgroundUnlockGeneration_ = 0;
+
+  // Recovery code and master password.
+  // Gives the open copies of the vault (the active envelope, a cached session) the recovery fields
+  // of its file as just written, so that no later save writes back an older block.
+  void adoptRecoveryFields(std::string_view vaultId, std::string_view path,
+                           const VaultFile& written);
 };
 
 // The change queue of the vault service, as the import and entry actions call it.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <exception>
+#include <map>
+#include <string>
+
+#include "core/snack_notifier.h"
+#include "core/vault_service.h"
+#include "platform/async/liveness_token.h"
+#include "platform/async/task.h"
+#include "platform/secret_bytes.h"
+
+namespace brimlode::core {
+
+// The dialog "Master-Passwort ändern" as its submit handler sees it.
+class ChangeMasterPasswordDialogView {
+ public:
+  virtual ~ChangeMasterPasswordDialogView() = default;
+  // Runs the checks of the three fields and shows their messages; true when all pass.
+  virtual bool validateForm() = 0;
+  virtual platform::SecretBytes currentPassword() const = 0;
+  virtual platform::SecretBytes newPassword() const = 0;
+  // Busy disables the fields, the buttons and every way of closing the dialog.
+  virtual void setBusy(bool busy) = 0;
+  virtual void clearFields() = 0;
+  virtual void close() = 0;
+};
+
+// What a password change needs of biometric unlock: the stored password keys follow the new
+// password.
+class BiometricKeyRenewal {
+ public:
+  virtual ~BiometricKeyRenewal() = default;
+  virtual platform::Task<bool> isBiometricUnlockEnabled() = 0;
+  virtual platform::Task<void> updateLegacyBiometricKey(const platform::SecretBytes& key) = 0;
+  virtual platform::Task<void> updateBiometricKeysAfterPasswordChange(
+      const std::map<std::string, platform::SecretBytes>& keys) = 0;
+};
+
+// The notice for a failed change: the message of a VaultServiceException, else a text for a
+// connection failure, a time-out or anything else.
+std::string masterPasswordChangeFailureText(const std::exception_ptr& failure);
+
+// "Ändern": validates the form, changes the master password, renews the biometric keys (their
+// failures are passed over), then closes the dialog with a notice; a failure leaves it open with
+// its texts and shows an error notice. `shown` is the dialog's liveness.
+platform::Task<void> changeMasterPasswordFlow(VaultService& service,
+                                              ChangeMasterPasswordDialogView& dialog,
+                                              BiometricKeyRenewal& biometrics,
+                                              SnackNotifier& notifier,
+                                              platform::WeakLivenessToken shown);
+
+}  // namespace brimlode::core
