@@ -16,7 +16,7 @@
 #include "core/vault_storage.h"
 #include "platform/async/timers.h"
 #include "platform/preferences.h"
-#include "tests/core/fakes/fake_clipboard.h"
+#include "tests/fakes/fake_clipboard.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
 

@@ -16,7 +16,7 @@
 #include "core/vault_service.h"
 #include "core/vault_storage.h"
 #include "platform/memory_secure_storage.h"
-#include "tests/core/fakes/fake_clipboard.h"
+#include "tests/fakes/fake_clipboard.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
 

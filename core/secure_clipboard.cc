@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "platform/async/spawn.h"
+#include "platform/async/unhandled_exception.h"
+#include "platform/logger.h"
 
 namespace brimlode::core {
 
@@ -43,7 +45,8 @@ Task<void> SecureClipboard::clearIfStillOwn() {
   } catch (...) {
     readFailed = true;
   }
-  bool stillOwn = !readFailed && current && rememberedText_ && rememberedText_->textView() == *current;
+  bool stillOwn =
+      !readFailed && current && rememberedText_ && rememberedText_->textView() == *current;
   if (current) OPENSSL_cleanse(current->data(), current->size());
   if (!alive.alive() || generation != copyGeneration_) co_return;
   if (readFailed || stillOwn) {
@@ -63,8 +66,17 @@ void SecureClipboard::startTimers(int64_t seconds) {
       countdownTimer_.cancel();
     }
   });
-  clearTimer_ = timers_.startOneShot(std::chrono::seconds(seconds),
-                                     [this] { platform::spawn(clearIfStillOwn()); });
+  clearTimer_ = timers_.startOneShot(std::chrono::seconds(seconds), [this] {
+    platform::spawn([](Task<void> clearing) -> Task<void> {
+      try {
+        co_await clearing;
+      } catch (...) {
+        platform::Logger("SecureClipboard")
+            .warning("SecureClipboard.clearIfStillOwn failed — clipboard may not be cleared: " +
+                     platform::describeException(std::current_exception()));
+      }
+    }(clearIfStillOwn()));
+  });
 }
 
 void SecureClipboard::cancelTimers() {

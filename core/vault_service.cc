@@ -1,5 +1,6 @@
 #include "core/vault_service.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -43,11 +44,6 @@ VaultService::VaultService(VaultServiceDependencies dependencies)
       deviceId_(platform::newUuidV4()),
       secureStorage_(dependencies.secureStorage) {}
 
-VaultService::~VaultService() {
-  unlockedSessions_.wipeAndClear();
-  wipeKeys();
-}
-
 platform::Subscription VaultService::addListener(std::function<void()> listener) {
   return listeners_.add(std::move(listener));
 }
@@ -90,11 +86,8 @@ Task<void> VaultService::initialize() {
   if (!registry_.empty() && !currentVault_) {
     try {
       std::optional<std::string> lastActive = preferences_.getString(kLastActiveVaultKey);
-      for (const VaultMeta& meta : registry_) {
-        if (lastActive && meta.id == *lastActive) {
-          currentVault_ = meta;
-          break;
-        }
+      if (const VaultMeta* meta = lastActive ? registryRecord(*lastActive) : nullptr) {
+        currentVault_ = *meta;
       }
     } catch (...) {
       // An unreadable preference only loses the memory of the last vault.
@@ -107,25 +100,23 @@ std::string VaultService::pathOfCurrentVault() const {
   return (currentVault_ ? vaultFilePath(currentVault_->id) : core::defaultVaultFilePath()).string();
 }
 
+const VaultMeta* VaultService::registryRecord(std::string_view vaultId) const {
+  auto record = std::find_if(registry_.begin(), registry_.end(),
+                             [&](const VaultMeta& meta) { return meta.id == vaultId; });
+  return record == registry_.end() ? nullptr : &*record;
+}
+
 Task<bool> VaultService::selectInitialVault() {
   bool exists = false;
-  bool failed = false;
   try {
     if (!registry_.empty() && !currentVault_) {
-      currentVault_ = registry_.front();
-      for (const VaultMeta& meta : registry_) {
-        if (meta.isDefault) {
-          currentVault_ = meta;
-          break;
-        }
-      }
+      auto chosen = std::find_if(registry_.begin(), registry_.end(),
+                                 [](const VaultMeta& meta) { return meta.isDefault; });
+      currentVault_ = chosen == registry_.end() ? registry_.front() : *chosen;
     }
     activeVaultPath_ = pathOfCurrentVault();
     exists = vaultFileExists(*activeVaultPath_);
   } catch (...) {
-    failed = true;
-  }
-  if (failed) {
     setState(VaultState::uninitialized);
     co_return false;
   }
@@ -250,13 +241,8 @@ std::vector<OtherUnlockedVaultFile> VaultService::otherUnlockedVaultFiles() cons
   std::vector<OtherUnlockedVaultFile> files;
   for (const auto& [vaultId, session] : unlockedSessions_) {
     if (currentVault_ && currentVault_->id == vaultId) continue;
-    std::optional<VaultMeta> meta;
-    for (const VaultMeta& candidate : registry_) {
-      if (candidate.id == vaultId) {
-        meta = candidate;
-        break;
-      }
-    }
+    const VaultMeta* record = registryRecord(vaultId);
+    std::optional<VaultMeta> meta = record ? std::optional(*record) : std::nullopt;
     files.push_back(
         {std::move(meta), session.vaultFile.toJsonText(), session.vaultFile.sync, vaultId});
   }
@@ -298,15 +284,9 @@ std::vector<CrossVaultEntryRow> VaultService::entriesOfUnlockedVaults() const {
   }
   for (const auto& [vaultId, session] : unlockedSessions_) {
     if (!listed.insert(vaultId).second) continue;
-    std::string name = vaultId;
-    bool isFirmVault = false;
-    for (const VaultMeta& meta : registry_) {
-      if (meta.id == vaultId) {
-        name = meta.name;
-        isFirmVault = meta.isFirmVault;
-        break;
-      }
-    }
+    const VaultMeta* record = registryRecord(vaultId);
+    std::string name = record ? record->name : vaultId;
+    bool isFirmVault = record && record->isFirmVault;
     for (const VaultEntry& entry : session.vaultData.entries) {
       rows.push_back({entry, vaultId, name, isFirmVault});
     }

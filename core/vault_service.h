@@ -24,7 +24,6 @@
 #include "core/vault_meta.h"
 #include "core/vault_sync_info.h"
 #include "platform/async/fifo_queue.h"
-#include "platform/async/liveness_token.h"
 #include "platform/async/single_flight.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
@@ -57,7 +56,8 @@ struct OtherUnlockedVaultFile {
 };
 
 // The migration of the active vault to the cloud's per-entry format, started with the vault id and
-// a copy of its key. It ends by calling finishV2Migration().
+// a copy of its key; it ends by calling finishV2Migration(). The callable is dropped once it has
+// returned its task, so the task must not refer to the callable's own captures.
 using V2Migration =
     std::function<platform::Task<void>(std::string vaultId, platform::SecretBytes key)>;
 
@@ -67,8 +67,8 @@ using V2Migration =
 // the service lives for the whole run.
 class VaultService {
  public:
+  // Every key buffer it holds is wiped when the service ends.
   explicit VaultService(VaultServiceDependencies dependencies);
-  ~VaultService();
   VaultService(const VaultService&) = delete;
   VaultService& operator=(const VaultService&) = delete;
 
@@ -215,6 +215,8 @@ class VaultService {
   void pushEntriesToAutofill();
   void clearClipboardInBackground(std::string_view failureDiagnostic);
   std::string pathOfCurrentVault() const;
+  // The registry record with that id; nullptr when the registry holds none.
+  const VaultMeta* registryRecord(std::string_view vaultId) const;
 
   SecureClipboard& clipboard_;
   AutofillSink& autofill_;
@@ -252,9 +254,9 @@ class VaultService {
 
   platform::ListenerList<> listeners_;
   platform::Logger logger_{"VaultService"};
-  platform::LivenessToken liveness_;
 
   // Opening and unlocking.
+  platform::LivenessToken liveness_;
   struct ActiveVaultChoice {
     std::optional<VaultMeta> currentVault;
     std::optional<std::string> activeVaultPath;

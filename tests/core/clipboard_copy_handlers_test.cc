@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/fakes/fake_clipboard.h"
-#include "tests/core/fakes/recording_snack_notifier.h"
+#include "tests/fakes/fake_clipboard.h"
+#include "tests/fakes/recording_snack_notifier.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/virtual_clock.h"
 

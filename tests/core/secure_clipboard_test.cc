@@ -5,8 +5,9 @@
 #include <chrono>
 #include <string>
 
+#include "platform/async/unhandled_exception.h"
 #include "platform/clipboard/clipboard_exception.h"
-#include "tests/core/fakes/fake_clipboard.h"
+#include "tests/fakes/fake_clipboard.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/virtual_clock.h"
 
@@ -84,6 +85,17 @@ TEST_F(SecureClipboardTest, AClipboardThatCannotBeReadIsEmptied) {
   clock_.advanceBy(5s);
   EXPECT_EQ(system_.text, "");
   EXPECT_FALSE(clipboard_.hasRememberedText());
+}
+
+TEST_F(SecureClipboardTest, AClearingThatFailsAtTimeUpIsOnlyLogged) {
+  bool unhandled = false;
+  platform::setUnhandledExceptionHandler([&](std::exception_ptr) { unhandled = true; });
+  copy("geheim", 5);
+  system_.writeFails = true;
+  clock_.advanceBy(5s);
+  platform::setUnhandledExceptionHandler({});
+  EXPECT_FALSE(unhandled);
+  EXPECT_EQ(system_.text, "geheim");
 }
 
 TEST_F(SecureClipboardTest, AFailedWriteReachesTheCallerAndStartsNoTimer) {

@@ -130,19 +130,26 @@ TEST_F(VaultServiceStateTest, CreateVaultNeverReplacesAnExistingVault) {
 }
 
 TEST_F(VaultServiceStateTest, AutoLockFiresAfterTheIntervalAndAPointerDownPushesItOut) {
-  createVault();
-  service_->vaultData()->settings.autoLockMinutes = 1;
-  service_->startAutoLockTimer();
+  struct Case {
+    bool pointerDownAt59s;
+    std::chrono::milliseconds locksAt;
+  };
+  for (const Case& row : {Case{false, 60s}, Case{true, 119s}}) {
+    service_ = makeService();
+    std::filesystem::remove(defaultVaultFilePath());
+    createVault();
+    service_->vaultData()->settings.autoLockMinutes = 1;
+    service_->startAutoLockTimer();
 
-  clock_.advanceBy(59s);
-  EXPECT_EQ(service_->state(), VaultState::unlocked);
-  service_->restartAutoLockTimer();  // a pointer-down at 59 s
-  clock_.advanceBy(59s);
-  EXPECT_EQ(service_->state(), VaultState::unlocked);
-  clock_.advanceBy(1s);
-  EXPECT_EQ(service_->state(), VaultState::locked);
-  EXPECT_FALSE(service_->vaultData());
-  EXPECT_FALSE(service_->autoLockTimerRunning());
+    clock_.advanceBy(59s);
+    if (row.pointerDownAt59s) service_->restartAutoLockTimer();
+    clock_.advanceBy(row.locksAt - 59s - 1ms);
+    EXPECT_EQ(service_->state(), VaultState::unlocked) << row.locksAt.count();
+    clock_.advanceBy(1ms);
+    EXPECT_EQ(service_->state(), VaultState::locked) << row.locksAt.count();
+    EXPECT_FALSE(service_->vaultData());
+    EXPECT_FALSE(service_->autoLockTimerRunning());
+  }
 }
 
 TEST_F(VaultServiceStateTest, AutoLockOffAndAutoLockWhileNotUnlocked) {
