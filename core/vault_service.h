@@ -13,7 +13,9 @@
 #include "core/autofill_sink.h"
 #include "core/cross_vault_entry_row.h"
 #include "core/enumerations.h"
+#include "core/firm_vault_creator.h"
 #include "core/legacy_vault_upgrade.h"
+#include "core/new_wrapped_vault_key.h"
 #include "core/secure_clipboard.h"
 #include "core/sync_connection.h"
 #include "core/unlocked_vault_session.h"
@@ -179,6 +181,24 @@ class VaultService {
   const std::optional<VaultMeta>& currentVault() const { return currentVault_; }
   const std::vector<VaultMeta>& registry() const { return registry_; }
 
+  // Vault management.
+  // Adds a vault while one is unlocked. A personal vault gets a fresh vault key wrapped under the
+  // active password key and KDF parameters and stays open in the background (the active vault
+  // does not change); a firm vault is handed to `firmVaults`. When a personal vault cannot be
+  // written, its registry record and files are removed again before the failure passes on.
+  platform::Task<VaultMeta> addVault(std::string name, bool isFirmVault,
+                                     FirmVaultCreator& firmVaults);
+  // Throws VaultServiceException when no password key or no KDF parameters are active.
+  NewWrappedVaultKey newWrappedVaultKey() const;
+  platform::Task<void> renameVault(std::string vaultId, std::string name);
+  // Refuses the active vault; wipes the keys of the vault's background session.
+  platform::Task<void> deleteVault(std::string vaultId);
+  // Makes the target the active vault: unlocked at once from its background session, else locked
+  // (file present) or uninitialized. The replaced keys are wiped.
+  platform::Task<void> switchVault(VaultMeta target);
+  // Replaces the active vault's settings, saves and restarts the auto-lock timer.
+  platform::Task<void> updateSettings(VaultSettings settings);
+
   // Opening and unlocking.
   // Unlocks the active vault with the master password; with a member key, that slot of a shared
   // vault. Ends unlocked, or in the error state with the failure thrown.
@@ -254,9 +274,18 @@ class VaultService {
 
   platform::ListenerList<> listeners_;
   platform::Logger logger_{"VaultService"};
+  platform::LivenessToken liveness_;
+
+  // Vault management.
+  // Whether the vault is the active one: the current record's, or the one whose file is active.
+  bool isActiveVault(const std::string& vaultId) const;
+  // Keeps the active vault, when unlocked with a current record, among the open vaults (with
+  // copies of its keys); it stays active as well.
+  void stashActiveVault();
+  // Reloads the registry; a missing current record is taken from the vault whose file is active.
+  platform::Task<void> reloadRegistry();
 
   // Opening and unlocking.
-  platform::LivenessToken liveness_;
   struct ActiveVaultChoice {
     std::optional<VaultMeta> currentVault;
     std::optional<std::string> activeVaultPath;
