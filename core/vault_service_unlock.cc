@@ -273,13 +273,11 @@ Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes>
     ActiveVaultChoice before = activeVaultChoice();
     for (const auto& [vaultId, key] : keys) {
       if (isCurrentVault(vaultId)) continue;
-      std::optional<VaultMeta> meta;
-      for (const VaultMeta& candidate : registry_) {
-        if (candidate.id == vaultId) meta = candidate;
-      }
-      if (!meta) continue;
-      makeCurrentVault(*meta);
-      opened = co_await tryUnlockWithStoredKey(key.copy(), meta->userId);
+      const VaultMeta* record = registryRecord(vaultId);
+      if (record == nullptr) continue;
+      VaultMeta meta = *record;
+      makeCurrentVault(meta);
+      opened = co_await tryUnlockWithStoredKey(key.copy(), meta.userId);
       if (opened) {
         rememberLastActiveVault(vaultId);
         break;
