@@ -15,10 +15,10 @@ void observeEvent(GdkEvent* event, gpointer) {
   switch (event->type) {
     case GDK_BUTTON_PRESS:
     case GDK_TOUCH_BEGIN:
-      activitySignal().emit(ActivityKind::pointerDown);
+      activitySignal().notify(ActivityKind::pointerDown);
       break;
     case GDK_KEY_PRESS:
-      activitySignal().emit(ActivityKind::keyPress);
+      activitySignal().notify(ActivityKind::keyPress);
       break;
     default:
       break;
@@ -29,7 +29,7 @@ void observeEvent(GdkEvent* event, gpointer) {
 }  // namespace
 
 Subscription onUserActivity(std::function<void(ActivityKind)> listener) {
-  return activitySignal().subscribe(std::move(listener));
+  return activitySignal().add(std::move(listener));
 }
 
 void watchUserActivity() {

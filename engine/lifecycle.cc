@@ -18,7 +18,7 @@ void update(LifecycleState next) {
   Tracker& t = tracker();
   if (t.state == next || t.state == LifecycleState::detached) return;
   t.state = next;
-  t.changed.emit(next);
+  t.changed.notify(next);
 }
 
 void updateFrom(GtkWidget* window) {
@@ -66,7 +66,7 @@ const char* lifecycleStateName(LifecycleState state) {
 LifecycleState lifecycleState() { return tracker().state; }
 
 Subscription onLifecycleStateChanged(std::function<void(LifecycleState)> listener) {
-  return tracker().changed.subscribe(std::move(listener));
+  return tracker().changed.add(std::move(listener));
 }
 
 void trackLifecycleOf(GtkWindow* window) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <exception>
 #include <functional>
 #include <list>
 #include <memory>
@@ -11,7 +13,7 @@
 namespace brimlode::engine {
 
 // Ends a listener registration when destroyed (or on reset()).
-class Subscription {
+class [[nodiscard]] Subscription {
  public:
   Subscription() = default;
   explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
@@ -35,14 +37,15 @@ class Subscription {
   std::function<void()> cancel_;
 };
 
-// A list of listeners. Listeners may subscribe or unsubscribe while an emission runs; one that is
-// removed during an emission is not called afterwards. Each listener runs guarded.
-template <typename... Args>
-class Signal {
+// A list of listeners. Listeners may be added or removed while a notification runs; one that is
+// removed meanwhile is not called any more. What a listener throws goes to `reportError`, so that
+// one failing listener never stops the others or the notifier.
+template <void (*reportError)(std::exception_ptr) noexcept, typename... Args>
+class GuardedSignal {
  public:
   using Listener = std::function<void(Args...)>;
 
-  Subscription subscribe(Listener listener) {
+  Subscription add(Listener listener) {
     auto slot = std::make_shared<Slot>(Slot{std::move(listener), true});
     slots_->push_back(slot);
     std::weak_ptr<SlotList> weakSlots = slots_;
@@ -52,12 +55,19 @@ class Signal {
     });
   }
 
-  void emit(Args... args) const {
+  void notify(Args... args) const {
     std::vector<std::shared_ptr<Slot>> snapshot(slots_->begin(), slots_->end());
     for (const auto& slot : snapshot) {
-      if (slot->active) guardCallback(slot->listener, args...);
+      if (!slot->active) continue;
+      try {
+        slot->listener(args...);
+      } catch (...) {
+        reportError(std::current_exception());
+      }
     }
   }
+
+  std::size_t size() const { return slots_->size(); }
 
  private:
   struct Slot {
@@ -67,5 +77,9 @@ class Signal {
   using SlotList = std::list<std::shared_ptr<Slot>>;
   std::shared_ptr<SlotList> slots_ = std::make_shared<SlotList>();
 };
+
+// The engine's listener lists: a listener's exception goes to the callback-error handler.
+template <typename... Args>
+using Signal = GuardedSignal<&reportCallbackError, Args...>;
 
 }  // namespace brimlode::engine

@@ -1,80 +1,15 @@
 #pragma once
 
-#include <exception>
-#include <functional>
-#include <list>
-#include <memory>
-#include <utility>
-#include <vector>
-
+#include "engine/signal.h"
 #include "platform/async/unhandled_exception.h"
 
 namespace brimlode::platform {
 
-// Ends a listener registration when destroyed (or on reset()).
-class [[nodiscard]] Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
-  Subscription& operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-      reset();
-      cancel_ = std::exchange(other.cancel_, {});
-    }
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { reset(); }
+using Subscription = engine::Subscription;
 
-  void reset() {
-    if (auto cancel = std::exchange(cancel_, {})) cancel();
-  }
-
- private:
-  std::function<void()> cancel_;
-};
-
-// The listeners of an observable object. Listeners may come and go while a notification runs; one
-// removed meanwhile is not called any more. A listener's exception goes to the unhandled-exception
+// The listeners of an observable object. A listener's exception goes to the unhandled-exception
 // handler, so that one failing screen never stops the others or the notifying service.
 template <typename... Args>
-class ListenerList {
- public:
-  using Listener = std::function<void(Args...)>;
-
-  Subscription add(Listener listener) {
-    auto slot = std::make_shared<Slot>(Slot{std::move(listener), true});
-    slots_->push_back(slot);
-    std::weak_ptr<SlotList> weakSlots = slots_;
-    return Subscription([weakSlots, slot] {
-      slot->active = false;
-      if (auto slots = weakSlots.lock()) slots->remove(slot);
-    });
-  }
-
-  void notify(Args... args) const {
-    std::vector<std::shared_ptr<Slot>> snapshot(slots_->begin(), slots_->end());
-    for (const auto& slot : snapshot) {
-      if (!slot->active) continue;
-      try {
-        slot->listener(args...);
-      } catch (...) {
-        reportUnhandledException(std::current_exception());
-      }
-    }
-  }
-
-  size_t size() const { return slots_->size(); }
-
- private:
-  struct Slot {
-    Listener listener;
-    bool active;
-  };
-  using SlotList = std::list<std::shared_ptr<Slot>>;
-  std::shared_ptr<SlotList> slots_ = std::make_shared<SlotList>();
-};
+using ListenerList = engine::GuardedSignal<&reportUnhandledException, Args...>;
 
 }  // namespace brimlode::platform
