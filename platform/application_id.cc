@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "engine/app_environment.h"
+
 namespace brimlode::platform {
 
 namespace {
@@ -16,9 +18,8 @@ std::string& processApplicationId() {
 }  // namespace
 
 std::string applicationId() {
-  GApplication* application = g_application_get_default();
-  const char* id = application != nullptr ? g_application_get_application_id(application) : nullptr;
-  return id != nullptr ? std::string(id) : processApplicationId();
+  std::string running = engine::applicationId();
+  return running.empty() ? processApplicationId() : running;
 }
 
 void setApplicationId(const std::string& id) {
