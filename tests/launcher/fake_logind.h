@@ -2,11 +2,10 @@
 
 #include <gio/gio.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/launcher/child_process.h"
+#include "tests/support/mock_system_bus.h"
 
 namespace brimlode::testing {
 
@@ -14,12 +13,11 @@ namespace brimlode::testing {
 class FakeLogind {
  public:
   FakeLogind();
-  ~FakeLogind();
   FakeLogind(const FakeLogind&) = delete;
   FakeLogind& operator=(const FakeLogind&) = delete;
 
   // For DBUS_SYSTEM_BUS_ADDRESS.
-  const std::string& busAddress() const { return address_; }
+  const std::string& busAddress() const { return bus_.address(); }
 
   // logind (the owner of org.freedesktop.login1) sends PrepareForSleep.
   void emitPrepareForSleep(bool goingToSleep);
@@ -30,10 +28,7 @@ class FakeLogind {
   std::vector<std::string> sleepInhibitorModes();
 
  private:
-  std::unique_ptr<ChildProcess> bus_;
-  std::unique_ptr<ChildProcess> logind_;
-  std::string address_;
-  GDBusConnection* connection_ = nullptr;
+  MockSystemBus bus_;
 };
 
 }  // namespace brimlode::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_home.h"
+#include "tests/support/mock_system_bus.h"
 
 namespace brimlode::testing {
 
@@ -31,18 +31,14 @@ class FakePolkitAuthority {
   // The arguments of every call of the method so far, each printed as GVariant text.
   std::vector<std::string> callsOf(const std::string& method);
 
-  const std::string& address() const { return address_; }
+  const std::string& address() const { return bus_.address(); }
 
  private:
   GVariant* callMock(const char* method, GVariant* parameters, const char* replyType);
 
-  TempDir dir_;
-  std::string address_;
+  MockSystemBus bus_;
   std::string savedAddress_;
   bool hadAddress_ = false;
-  GPid busPid_ = 0;
-  GPid authorityPid_ = 0;
-  GDBusConnection* control_ = nullptr;
 };
 
 }  // namespace brimlode::testing
