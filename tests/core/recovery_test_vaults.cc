@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/kdf_salt.h"
 #include "core/key_derivation.h"
 #include "core/recovery_code.h"
 #include "core/vault_crypto.h"
@@ -18,15 +17,9 @@ namespace brimlode::testing {
 using core::VaultFile;
 using platform::SecretBytes;
 
-core::VaultKdfConfig smallKdf() { return {"argon2id", 16384, 1, 1, core::newKdfSalt()}; }
-
 SecretBytes secret(std::string_view text) { return SecretBytes::fromText(text); }
 
 std::string textOf(const SecretBytes& bytes) { return std::string(bytes.textView()); }
-
-VaultServiceHarness::VaultServiceHarness()
-    : service_(core::VaultServiceDependencies{secureClipboard_, autofill_, clock_, preferences_,
-                                              &smallKdf}) {}
 
 namespace {
 
@@ -69,7 +62,7 @@ std::optional<core::VaultData> decryptPayload(const VaultFile& file,
 
 TestVault writePersonalVault(const std::string& id, std::string_view password,
                              const std::string& title) {
-  core::VaultKdfConfig kdf = smallKdf();
+  core::VaultKdfConfig kdf = cheapKdfConfig();
   TestVault vault{core::vaultFilePath(id), core::secureRandomBytes32(),
                   core::deriveArgon2idKey(password, kdf)};
   VaultFile file = core::sealVaultData(dataWithEntry(title), vault.vaultKey, "test-device");
@@ -84,7 +77,7 @@ TestVault writePersonalVault(const std::string& id, std::string_view password,
 
 TestVault writeSharedVault(const std::string& id, const std::string& userId,
                            std::string_view password, const std::string& title, bool slotKdf) {
-  core::VaultKdfConfig kdf = smallKdf();
+  core::VaultKdfConfig kdf = cheapKdfConfig();
   TestVault vault{core::vaultFilePath(id), core::secureRandomBytes32(),
                   core::deriveArgon2idKey(password, kdf)};
   VaultFile file = core::sealVaultData(dataWithEntry(title), vault.vaultKey, "test-device");
@@ -103,7 +96,7 @@ TestVault writeSharedVault(const std::string& id, const std::string& userId,
 void addRecoveryBlock(const TestVault& vault, std::string_view words) {
   VaultFile file = readEnvelope(vault.path);
   SecretBytes recoverySecret = core::recoverySecretFromWords(words);
-  file.recoveryKdf = smallKdf();
+  file.recoveryKdf = cheapKdfConfig();
   core::CipherResult wrapped = core::wrapVaultKey(
       vault.vaultKey, core::deriveArgon2idKey(recoverySecret.textView(), *file.recoveryKdf));
   file.recoveryEnabled = true;

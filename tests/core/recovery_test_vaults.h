@@ -6,18 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/autofill_sink.h"
-#include "core/secure_clipboard.h"
 #include "core/vault_data.h"
 #include "core/vault_file.h"
-#include "core/vault_kdf_config.h"
 #include "core/vault_meta.h"
 #include "core/vault_service.h"
-#include "platform/preferences.h"
 #include "platform/secret_bytes.h"
-#include "tests/fakes/fake_clipboard.h"
+#include "tests/core/vault_service_fixture.h"
 #include "tests/support/temp_home.h"
-#include "tests/support/virtual_clock.h"
 
 namespace brimlode::testing {
 
@@ -27,31 +22,17 @@ inline constexpr char kNewPassword[] = "Neues-Passwort-2025!";
 
 std::string textOf(const platform::SecretBytes& bytes);
 
-// Argon2id parameters small enough for tests.
-core::VaultKdfConfig smallKdf();
-
 platform::SecretBytes secret(std::string_view text);
 
-class NullAutofill final : public core::AutofillSink {
- public:
-  platform::Task<void> updateEntries(std::vector<core::VaultEntry>) override { co_return; }
-  platform::Task<void> clearEntries() override { co_return; }
-};
-
-// A vault service in a temporary home whose new vaults get small KDF parameters.
+// A vault service on its neighbours, for tests that need more than one or no gtest fixture.
 class VaultServiceHarness {
  public:
-  VaultServiceHarness();
+  VaultServiceHarness() : service_(neighbours_.dependencies()) {}
   core::VaultService& service() { return service_; }
-  const TempHome& home() const { return home_; }
+  const TempHome& home() const { return neighbours_.home_; }
 
  private:
-  TempHome home_;
-  VirtualClock clock_;
-  FakeClipboard clipboard_;
-  core::SecureClipboard secureClipboard_{clipboard_, clock_};
-  NullAutofill autofill_;
-  platform::Preferences preferences_{home_.dataHome() / "preferences.json"};
+  VaultServiceNeighbours neighbours_;
   core::VaultService service_;
 };
 

@@ -23,12 +23,12 @@ struct Layouts {
 
   VaultFile legacy() const {
     VaultFile file = sealVaultData(VaultData{}, passwordKey, "device");
-    file.kdf = testing::smallKdf();
+    file.kdf = testing::cheapKdfConfig();
     return file;
   }
   VaultFile personal() const {
     VaultFile file = sealVaultData(VaultData{}, vaultKey, "device");
-    file.kdf = testing::smallKdf();
+    file.kdf = testing::cheapKdfConfig();
     CipherResult wrapped = wrapVaultKey(vaultKey, passwordKey);
     file.wrappedVaultKey = wrapped.ciphertext;
     file.wrappingIv = wrapped.iv;
@@ -42,8 +42,8 @@ struct Layouts {
     CipherResult wrapped = wrapVaultKey(vaultKey, passwordKey);
     file.members.emplace();
     (*file.members)["u1"] =
-        VaultMember{"a@example.org", VaultMemberRole::owner, wrapped.ciphertext, wrapped.iv,
-                    wrapped.tag,     testing::smallKdf()};
+        VaultMember{"a@example.org", VaultMemberRole::owner,   wrapped.ciphertext, wrapped.iv,
+                    wrapped.tag,     testing::cheapKdfConfig()};
     if (viaKeyAgreement) (*file.members)["u1"].wrappingEphemeralKey = "ephemeral";
     return file;
   }
@@ -84,7 +84,7 @@ TEST(VaultKeySlotsTest, ReplacesOnlyASlotThatExists) {
   Layouts layouts;
   SecretBytes newKey = secureRandomBytes32();
   CipherResult wrapped = wrapVaultKey(layouts.vaultKey, newKey);
-  VaultKdfConfig kdf = testing::smallKdf();
+  VaultKdfConfig kdf = testing::cheapKdfConfig();
 
   VaultFile legacy = layouts.legacy();
   std::string legacyBefore = legacy.toJsonText();

@@ -29,20 +29,33 @@ inline core::VaultKdfConfig cheapKdfConfig() {
   return config;
 }
 
-// A vault service on a temporary home, the virtual clock and fakes of its neighbours.
-class VaultServiceTest : public ::testing::Test {
+// What a vault service works with in tests: a temporary home, the virtual clock, fakes of the
+// system clipboard and of autofill, and preferences in the home.
+struct VaultServiceNeighbours {
+  core::VaultServiceDependencies dependencies() {
+    return {.clipboard = clipboard_,
+            .autofill = autofill_,
+            .timers = clock_,
+            .preferences = preferences_,
+            .newKdfConfig = &cheapKdfConfig};
+  }
+
+  TempHome home_;
+  VirtualClock clock_;
+  FakeClipboard system_;
+  core::SecureClipboard clipboard_{system_, clock_};
+  RecordingAutofill autofill_;
+  platform::Preferences preferences_{home_.dataHome() / "preferences.json"};
+};
+
+// A vault service on its neighbours, with the virtual clock as the current clock.
+class VaultServiceTest : public ::testing::Test, protected VaultServiceNeighbours {
  protected:
   VaultServiceTest() { platform::setCurrentClock(&clock_); }
   ~VaultServiceTest() override { platform::setCurrentClock(nullptr); }
 
   std::unique_ptr<core::VaultService> makeService() {
-    return std::make_unique<core::VaultService>(core::VaultServiceDependencies{
-        .clipboard = clipboard_,
-        .autofill = autofill_,
-        .timers = clock_,
-        .preferences = preferences_,
-        .newKdfConfig = &cheapKdfConfig,
-    });
+    return std::make_unique<core::VaultService>(dependencies());
   }
 
   void createVault(const std::string& password = kMasterPassword) {
@@ -51,12 +64,6 @@ class VaultServiceTest : public ::testing::Test {
 
   void save() { runUntilComplete(service_->saveVault()); }
 
-  TempHome home_;
-  VirtualClock clock_;
-  FakeClipboard system_;
-  core::SecureClipboard clipboard_{system_, clock_};
-  RecordingAutofill autofill_;
-  platform::Preferences preferences_{home_.dataHome() / "preferences.json"};
   std::unique_ptr<core::VaultService> service_ = makeService();
 };
 

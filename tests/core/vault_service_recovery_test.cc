@@ -172,9 +172,9 @@ TEST_F(VaultServiceRecoveryTest, RegeneratingReplacesTheBlocksAlsoInCachedSessio
   std::string oldWords = enable();
   // "zweiter" is open beside the active vault, with the envelope it was opened with.
   service().unlockedSessions().put(
-      "zweiter",
-      UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
-                           second_.vaultKey.copy(), testing::smallKdf(), second_.path.string()});
+      "zweiter", UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
+                                      second_.vaultKey.copy(), testing::cheapKdfConfig(),
+                                      second_.path.string()});
 
   std::string newWords =
       textOf(runUntilComplete(service().regenerateRecoveryCode(secret(kPassword))));
@@ -214,9 +214,9 @@ TEST_F(VaultServiceRecoveryTest, DisablingRemovesTheBlockOnlyWhereThePasswordOpe
   std::string thirdWords = generateRecoveryCode();
   testing::addRecoveryBlock(third_, thirdWords);
   service().unlockedSessions().put(
-      "zweiter",
-      UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
-                           second_.vaultKey.copy(), testing::smallKdf(), second_.path.string()});
+      "zweiter", UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
+                                      second_.vaultKey.copy(), testing::cheapKdfConfig(),
+                                      second_.path.string()});
   expectServiceError(
       [&] { runUntilComplete(service().disableRecoveryCode(secret(kOtherPassword))); },
       "Master-Passwort ist falsch.");
