@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/exceptions.h"
+#include "platform/async/spawn.h"
 #include "tests/core/vault_management_fixture.h"
 
 namespace brimlode::core {
@@ -234,6 +237,38 @@ TEST_F(VaultServiceManagementTest, AFailingPreferenceStoreDoesNotStopASwitch) {
   runUntilComplete(other.switchVault(work));
   EXPECT_EQ(other.currentVault()->id, work.id);
   EXPECT_EQ(other.state(), VaultState::locked);
+}
+
+TEST_F(VaultServiceManagementTest, APasswordChangeNeverReachesAVaultSwitchedToMeanwhile) {
+  createFirstVault();
+  VaultMeta own;
+  UnlockedVaultSession ownSession = addVaultWithOwnPassword("Privat", kSecondPassword, own);
+  service().unlockedSessions().put(own.id, std::move(ownSession));
+  std::string ownFileBefore = testing::readFileText(vaultFilePath(own.id));
+  struct Outcome {
+    bool done = false;
+    std::string failure;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  platform::spawn([](platform::Task<void> change,
+                     std::shared_ptr<Outcome> out) -> platform::Task<void> {
+    try {
+      co_await change;
+    } catch (const VaultServiceException& error) {
+      out->failure = error.message();
+    }
+    out->done = true;
+  }(service().changeMasterPassword(SecretBytes::fromText(kFirstPassword),
+                                                   SecretBytes::fromText("Neues Passwort 3!")),
+                                                   outcome));
+
+  // While the current password is checked, the user switches to the vault of another password.
+  switchTo(own);
+  testing::iterateMainContextUntil(&outcome->done);
+
+  EXPECT_EQ(outcome->failure, "Tresor ist gesperrt.");
+  EXPECT_EQ(testing::readFileText(vaultFilePath(own.id)), ownFileBefore);
+  EXPECT_NO_THROW(openVaultFileWith(defaultVaultFilePath(), kFirstPassword));
 }
 
 TEST_F(VaultServiceManagementTest, SettingsAreSavedAndTheAutoLockFollowsThem) {
