@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/exceptions.h"
-#include "platform/async/spawn.h"
 #include "tests/core/vault_management_fixture.h"
 
 namespace brimlode::core {
@@ -245,28 +244,13 @@ TEST_F(VaultServiceManagementTest, APasswordChangeNeverReachesAVaultSwitchedToMe
   UnlockedVaultSession ownSession = addVaultWithOwnPassword("Privat", kSecondPassword, own);
   service().unlockedSessions().put(own.id, std::move(ownSession));
   std::string ownFileBefore = testing::readFileText(vaultFilePath(own.id));
-  struct Outcome {
-    bool done = false;
-    std::string failure;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  platform::spawn([](platform::Task<void> change,
-                     std::shared_ptr<Outcome> out) -> platform::Task<void> {
-    try {
-      co_await change;
-    } catch (const VaultServiceException& error) {
-      out->failure = error.message();
-    }
-    out->done = true;
-  }(service().changeMasterPassword(SecretBytes::fromText(kFirstPassword),
-                                                   SecretBytes::fromText("Neues Passwort 3!")),
-                                                   outcome));
+  std::shared_ptr<testing::RunningTask> change = testing::startTask(service().changeMasterPassword(
+      SecretBytes::fromText(kFirstPassword), SecretBytes::fromText("Neues Passwort 3!")));
 
   // While the current password is checked, the user switches to the vault of another password.
   switchTo(own);
-  testing::iterateMainContextUntil(&outcome->done);
 
-  EXPECT_EQ(outcome->failure, "Tresor ist gesperrt.");
+  EXPECT_EQ(testing::finishTask(*change), "VaultServiceException: Tresor ist gesperrt.");
   EXPECT_EQ(testing::readFileText(vaultFilePath(own.id)), ownFileBefore);
   EXPECT_NO_THROW(openVaultFileWith(defaultVaultFilePath(), kFirstPassword));
 }
