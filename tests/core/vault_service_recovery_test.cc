@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/exceptions.h"
 #include "core/recovery_code.h"
 #include "core/vault_storage.h"
 #include "tests/core/recovery_test_vaults.h"
+#include "tests/core/task_failure.h"
 #include "tests/support/main_loop.h"
 
 namespace brimlode::core {
@@ -230,6 +232,25 @@ TEST_F(VaultServiceRecoveryTest, DisablingRemovesTheBlockOnlyWhereThePasswordOpe
   EXPECT_FALSE(service().unlockedSessions().find("zweiter")->vaultFile.hasCompleteRecovery());
   EXPECT_TRUE(openWithRecoveryCode(third_.path, thirdWords));
   EXPECT_TRUE(openWithPassword(second_.path, kPassword));
+}
+
+TEST_F(VaultServiceRecoveryTest, DisablingKeepsTheBlockOfAVaultSwitchedToMeanwhile) {
+  std::string thirdWords = generateRecoveryCode();
+  testing::addRecoveryBlock(third_, thirdWords);
+  service().unlockedSessions().put(
+      "dritter",
+      UnlockedVaultSession{VaultData{}, readEnvelope(third_.path), SecretBytes(32),
+                           third_.vaultKey.copy(), testing::smallKdf(), third_.path.string()});
+  std::shared_ptr<testing::RunningTask> disabling =
+      testing::startTask(service().disableRecoveryCode(secret(kPassword)));
+
+  // While the password is checked, the user switches to the vault of the other password.
+  runUntilComplete(service().switchVault(testing::vaultRecord("dritter")));
+
+  EXPECT_EQ(testing::finishTask(*disabling), "no error");
+  EXPECT_TRUE(service().isRecoveryEnabled());
+  runUntilComplete(service().saveVault());
+  EXPECT_TRUE(openWithRecoveryCode(third_.path, thirdWords));
 }
 
 TEST_F(VaultServiceRecoveryTest, ChangingThePasswordRewrapsOnlyTheActiveVault) {
