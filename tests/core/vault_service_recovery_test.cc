@@ -60,6 +60,14 @@ class VaultServiceRecoveryTest : public ::testing::Test {
             {"dritter", fileText(third_.path)}};
   }
 
+  // The vault open beside the active one, with the envelope it was opened with.
+  void keepOpen(const std::string& vaultId, const testing::TestVault& vault) {
+    service().unlockedSessions().put(
+        vaultId,
+        UnlockedVaultSession{VaultData{}, readEnvelope(vault.path), SecretBytes(32),
+                             vault.vaultKey.copy(), testing::smallKdf(), vault.path.string()});
+  }
+
   std::string enable(std::string_view password = kPassword) {
     return textOf(runUntilComplete(service().enableRecoveryCode(secret(password))));
   }
@@ -173,10 +181,7 @@ TEST_F(VaultServiceRecoveryTest, EnablingFailsWithoutChangesOnAWrongPasswordInva
 TEST_F(VaultServiceRecoveryTest, RegeneratingReplacesTheBlocksAlsoInCachedSessions) {
   std::string oldWords = enable();
   // "zweiter" is open beside the active vault, with the envelope it was opened with.
-  service().unlockedSessions().put(
-      "zweiter",
-      UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
-                           second_.vaultKey.copy(), testing::smallKdf(), second_.path.string()});
+  keepOpen("zweiter", second_);
 
   std::string newWords =
       textOf(runUntilComplete(service().regenerateRecoveryCode(secret(kPassword))));
@@ -215,10 +220,7 @@ TEST_F(VaultServiceRecoveryTest, DisablingRemovesTheBlockOnlyWhereThePasswordOpe
   std::string words = enable();
   std::string thirdWords = generateRecoveryCode();
   testing::addRecoveryBlock(third_, thirdWords);
-  service().unlockedSessions().put(
-      "zweiter",
-      UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
-                           second_.vaultKey.copy(), testing::smallKdf(), second_.path.string()});
+  keepOpen("zweiter", second_);
   expectServiceError(
       [&] { runUntilComplete(service().disableRecoveryCode(secret(kOtherPassword))); },
       "Master-Passwort ist falsch.");
@@ -237,10 +239,7 @@ TEST_F(VaultServiceRecoveryTest, DisablingRemovesTheBlockOnlyWhereThePasswordOpe
 TEST_F(VaultServiceRecoveryTest, DisablingKeepsTheBlockOfAVaultSwitchedToMeanwhile) {
   std::string thirdWords = generateRecoveryCode();
   testing::addRecoveryBlock(third_, thirdWords);
-  service().unlockedSessions().put(
-      "dritter",
-      UnlockedVaultSession{VaultData{}, readEnvelope(third_.path), SecretBytes(32),
-                           third_.vaultKey.copy(), testing::smallKdf(), third_.path.string()});
+  keepOpen("dritter", third_);
   std::shared_ptr<testing::RunningTask> disabling =
       testing::startTask(service().disableRecoveryCode(secret(kPassword)));
 
