@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/biometric_auth_proof.h"
+#include "core/biometric_key_renewal.h"
 #include "platform/async/task.h"
 #include "platform/clock.h"
 #include "platform/local_authentication.h"
@@ -28,7 +29,7 @@ inline constexpr char kLegacyBiometricVaultId[] = "default";
 // the user authenticated it hands out the password keys that earlier password unlocks stored in
 // secure storage. It keeps no vault keys itself, only the proof of the last authentication.
 // Storage failures (platform::SecureStorageError) pass to the caller.
-class BiometricService {
+class BiometricService final : public BiometricKeyRenewal {
  public:
   static constexpr char kDefaultReason[] =
       "Bitte authentifizieren Sie sich, um den Tresor zu entsperren";
@@ -52,7 +53,7 @@ class BiometricService {
   platform::Task<void> storeBiometricKeyWithProof(const platform::SecretBytes& key,
                                                   std::shared_ptr<const BiometricAuthProof> proof);
 
-  platform::Task<bool> isBiometricUnlockEnabled();
+  platform::Task<bool> isBiometricUnlockEnabled() override;
   // Authenticates the user and gives the stored keys: the per-vault entry, else the single key
   // as {"default": key}. None when biometric unlock is off, the user declined or nothing is
   // stored. An unreadable per-vault entry is deleted; an unreadable single key turns biometric
@@ -70,8 +71,8 @@ class BiometricService {
 
   // After a master-password change, while biometric unlock is on: the single key becomes the
   // new password key, and the per-vault entry is replaced by the given keys.
-  platform::Task<void> updateLegacyBiometricKey(const platform::SecretBytes& key);
-  platform::Task<void> updateBiometricKeysAfterPasswordChange(const BiometricKeyMap& keys);
+  platform::Task<void> updateLegacyBiometricKey(const platform::SecretBytes& key) override;
+  platform::Task<void> updateBiometricKeysAfterPasswordChange(const BiometricKeyMap& keys) override;
 
  private:
   platform::Task<void> writeLegacyKey(const platform::SecretBytes& key);

@@ -1,6 +1,7 @@
 #include "core/master_password_change_flow.h"
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <exception>
-#include <map>
 #include <string>
 
+#include "core/biometric_key_renewal.h"
 #include "core/snack_notifier.h"
 #include "core/vault_service.h"
 #include "platform/async/liveness_token.h"
@@ -24,17 +24,6 @@ class ChangeMasterPasswordDialogView {
   virtual void setBusy(bool busy) = 0;
   virtual void clearFields() = 0;
   virtual void close() = 0;
-};
-
-// What a password change needs of biometric unlock: the stored password keys follow the new
-// password.
-class BiometricKeyRenewal {
- public:
-  virtual ~BiometricKeyRenewal() = default;
-  virtual platform::Task<bool> isBiometricUnlockEnabled() = 0;
-  virtual platform::Task<void> updateLegacyBiometricKey(const platform::SecretBytes& key) = 0;
-  virtual platform::Task<void> updateBiometricKeysAfterPasswordChange(
-      const std::map<std::string, platform::SecretBytes>& keys) = 0;
 };
 
 // The notice for a failed change: the message of a VaultServiceException, else a text for a

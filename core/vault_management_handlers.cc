@@ -40,9 +40,22 @@ Task<void> storeKeysOfOpenVaults(VaultService& service, BiometricKeyStore& biome
   }
 }
 
+// A coroutine of its own, so that the binding below is a plain lambda whose capture need not
+// outlive the call.
+Task<void> enableRecoveryCodeWithWords(VaultService& service, SecretBytes password,
+                                       SecretBytes words) {
+  co_await service.enableRecoveryCode(std::move(password), std::move(words));
+}
+
 std::string inQuotes(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
+
+EnableRecoveryCode enableRecoveryCodeOf(VaultService& service) {
+  return [&service](SecretBytes password, SecretBytes words) {
+    return enableRecoveryCodeWithWords(service, std::move(password), std::move(words));
+  };
+}
 
 Task<void> createFirstVaultFlow(VaultService& service, SetupWizardScreen& wizard,
                                 BiometricKeyStore& biometric,

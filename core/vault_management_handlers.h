@@ -18,6 +18,9 @@ namespace brimlode::core {
 // Applies the recovery code (the 24 words) to the vaults that the master password opens.
 using EnableRecoveryCode = std::function<platform::Task<void>(platform::SecretBytes password,
                                                               platform::SecretBytes words)>;
+// The program's binding: VaultService::enableRecoveryCode with the given words. The service must
+// outlive the function and every task it starts.
+EnableRecoveryCode enableRecoveryCodeOf(VaultService& service);
 
 // Creates the first vault with the entered password, then applies the chosen recovery code and
 // stores the biometric key when the wizard's switch is on (failures of the recovery code are

@@ -40,11 +40,14 @@ void throwUnlessOpened(PasswordKeyCheck check, bool vaultKeyHeld) {
 
 Task<void> VaultService::changeMasterPassword(SecretBytes currentPassword,
                                               SecretBytes newPassword) {
+  // The vault whose envelope the current password is checked against; a switch while the keys
+  // are derived must not carry the change over to another vault.
+  std::optional<std::string> path = activeVaultPath_;
   PasswordKeyCheck check = co_await checkActiveVaultPassword(*this, currentPassword, kLocked);
   currentPassword.wipe();
+  if (activeVaultPath_ != path) throw VaultServiceException(kLocked);
   throwUnlessOpened(check, vaultKey_.has_value());
 
-  std::optional<std::string> path = activeVaultPath_;
   VaultKdfConfig newKdf = newKdfConfig_();
   SecretBytes newPasswordKey = co_await deriveVaultKey(newPassword.textView(), newKdf);
   newPassword.wipe();

@@ -128,6 +128,7 @@ Task<SecretBytes> VaultService::regenerateRecoveryCode(SecretBytes masterPasswor
 }
 
 Task<void> VaultService::disableRecoveryCode(SecretBytes masterPassword) {
+  std::optional<std::string> checkedPath = activeVaultPath_;
   co_await checkMasterPasswordForRecovery(*this, masterPassword);
   std::vector<RegistryVaultFile> vaults = co_await readRegistryVaultFiles();
   std::vector<VaultFileChange> changes;
@@ -146,8 +147,8 @@ Task<void> VaultService::disableRecoveryCode(SecretBytes masterPassword) {
     adoptRecoveryFields(change.vaultId, change.path, change.after);
   }
   // The password opened the active vault: its envelope loses the block also when its file had
-  // none.
-  if (activeVaultFile_) clearRecoveryBlock(*activeVaultFile_);
+  // none. A vault switched to meanwhile was never checked.
+  if (activeVaultFile_ && activeVaultPath_ == checkedPath) clearRecoveryBlock(*activeVaultFile_);
   notifyListeners();
 }
 

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/biometric_service.h"
 #include "core/exceptions.h"
 #include "core/master_password_change_flow.h"
 #include "core/recovery_code.h"
@@ -13,9 +15,12 @@
 #include "core/recovery_reset_form.h"
 #include "core/setup_wizard_recovery.h"
 #include "core/vault_storage.h"
+#include "platform/base64.h"
+#include "platform/fake_local_authentication.h"
 #include "platform/file_io.h"
-#include "tests/fakes/recording_snack_notifier.h"
+#include "platform/memory_secure_storage.h"
 #include "tests/core/recovery_test_vaults.h"
+#include "tests/fakes/recording_snack_notifier.h"
 #include "tests/support/main_loop.h"
 
 namespace brimlode::core {
@@ -280,6 +285,29 @@ TEST_F(RecoveryFlowsTest, ChangeFlowKeepsTheDialogOpenOnFailure) {
   runUntilComplete(changeMasterPasswordFlow(service(), right, biometrics, snacks, shown_.weak()));
   EXPECT_EQ(right.closed, 1);
   EXPECT_TRUE(openWithPassword(vaultFilePath("default"), kNewPassword));
+}
+
+TEST_F(RecoveryFlowsTest, ChangeFlowRenewsWhatTheBiometricServiceStores) {
+  platform::MemorySecureStorage storage;
+  platform::FakeLocalAuthentication localAuthentication;
+  BiometricService biometrics(localAuthentication, storage, platform::systemClock());
+  SecretBytes oldKey = service().passwordKey()->copy();
+  runUntilComplete(biometrics.enableBiometricUnlock(oldKey));
+  runUntilComplete(biometrics.storeBiometricKeys(service().unlockedPasswordKeys()));
+  FakeChangeDialog dialog(kPassword, kNewPassword);
+  testing::RecordingSnackNotifier snacks;
+
+  runUntilComplete(changeMasterPasswordFlow(service(), dialog, biometrics, snacks, shown_.weak()));
+
+  ASSERT_EQ(dialog.closed, 1);
+  std::span<const uint8_t> newKey = service().passwordKey()->view();
+  ASSERT_FALSE(std::ranges::equal(newKey, oldKey.view()));
+  std::optional<SecretBytes> legacy = runUntilComplete(storage.read(kLegacyBiometricKeyKey));
+  ASSERT_TRUE(legacy);
+  EXPECT_EQ(legacy->textView(), platform::base64Encode(newKey));
+  std::optional<BiometricKeyMap> keys = runUntilComplete(biometrics.loadBiometricKeys());
+  ASSERT_TRUE(keys && keys->contains("default"));
+  EXPECT_TRUE(std::ranges::equal(keys->at("default").view(), newKey));
 }
 
 class NamedFailure final : public platform::BrimlodeException {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/exceptions.h"
+#include "core/recovery_block.h"
+#include "core/recovery_code.h"
 #include "tests/core/vault_management_fixture.h"
 
 namespace brimlode::core {
@@ -149,6 +153,22 @@ TEST_F(VaultManagementHandlersTest, FirstVaultWithRecoveryCodeAndBiometricKey) {
   ASSERT_TRUE(biometric_.storedKey);
   EXPECT_TRUE(std::equal(biometric_.storedKey->view().begin(), biometric_.storedKey->view().end(),
                          service().passwordKey()->view().begin()));
+}
+
+TEST_F(VaultManagementHandlersTest, FirstVaultGetsTheChosenRecoveryCodeThroughTheService) {
+  std::string words = generateRecoveryCode();
+  screen_.recoveryCode = words;
+  runUntilComplete(
+      createFirstVaultFlow(service(), screen_, biometric_, enableRecoveryCodeOf(service())));
+
+  EXPECT_EQ(events_, (Events{"busy", "fields cleared", "not busy"}));
+  EXPECT_TRUE(service().isRecoveryEnabled());
+  VaultFile file = runUntilComplete(readVaultFile(defaultVaultFilePath())).value();
+  ASSERT_TRUE(file.hasCompleteRecovery());
+  std::optional<SecretBytes> vaultKey =
+      runUntilComplete(openRecoveryBlock(file, recoverySecretFromWords(words)));
+  ASSERT_TRUE(vaultKey);
+  EXPECT_TRUE(std::ranges::equal(vaultKey->view(), service().vaultKey()->view()));
 }
 
 TEST_F(VaultManagementHandlersTest, FirstVaultPassesOverRecoveryFailureAndAStaleProof) {

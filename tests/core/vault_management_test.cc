@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/exceptions.h"
 #include "tests/core/vault_management_fixture.h"
 
@@ -234,6 +236,23 @@ TEST_F(VaultServiceManagementTest, AFailingPreferenceStoreDoesNotStopASwitch) {
   runUntilComplete(other.switchVault(work));
   EXPECT_EQ(other.currentVault()->id, work.id);
   EXPECT_EQ(other.state(), VaultState::locked);
+}
+
+TEST_F(VaultServiceManagementTest, APasswordChangeNeverReachesAVaultSwitchedToMeanwhile) {
+  createFirstVault();
+  VaultMeta own;
+  UnlockedVaultSession ownSession = addVaultWithOwnPassword("Privat", kSecondPassword, own);
+  service().unlockedSessions().put(own.id, std::move(ownSession));
+  std::string ownFileBefore = testing::readFileText(vaultFilePath(own.id));
+  std::shared_ptr<testing::RunningTask> change = testing::startTask(service().changeMasterPassword(
+      SecretBytes::fromText(kFirstPassword), SecretBytes::fromText("Neues Passwort 3!")));
+
+  // While the current password is checked, the user switches to the vault of another password.
+  switchTo(own);
+
+  EXPECT_EQ(testing::finishTask(*change), "VaultServiceException: Tresor ist gesperrt.");
+  EXPECT_EQ(testing::readFileText(vaultFilePath(own.id)), ownFileBefore);
+  EXPECT_NO_THROW(openVaultFileWith(defaultVaultFilePath(), kFirstPassword));
 }
 
 TEST_F(VaultServiceManagementTest, SettingsAreSavedAndTheAutoLockFollowsThem) {

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/exceptions.h"
 #include "core/recovery_code.h"
 #include "core/vault_storage.h"
 #include "tests/core/recovery_test_vaults.h"
+#include "tests/core/task_failure.h"
 #include "tests/support/main_loop.h"
 
 namespace brimlode::core {
@@ -56,6 +58,14 @@ class VaultServiceRecoveryTest : public ::testing::Test {
     return {{"default", fileText(activePath())},
             {"zweiter", fileText(second_.path)},
             {"dritter", fileText(third_.path)}};
+  }
+
+  // The vault open beside the active one, with the envelope it was opened with.
+  void keepOpen(const std::string& vaultId, const testing::TestVault& vault) {
+    service().unlockedSessions().put(
+        vaultId, UnlockedVaultSession{VaultData{}, readEnvelope(vault.path), SecretBytes(32),
+                                      vault.vaultKey.copy(), testing::cheapKdfConfig(),
+                                      vault.path.string()});
   }
 
   std::string enable(std::string_view password = kPassword) {
@@ -171,10 +181,7 @@ TEST_F(VaultServiceRecoveryTest, EnablingFailsWithoutChangesOnAWrongPasswordInva
 TEST_F(VaultServiceRecoveryTest, RegeneratingReplacesTheBlocksAlsoInCachedSessions) {
   std::string oldWords = enable();
   // "zweiter" is open beside the active vault, with the envelope it was opened with.
-  service().unlockedSessions().put(
-      "zweiter", UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
-                                      second_.vaultKey.copy(), testing::cheapKdfConfig(),
-                                      second_.path.string()});
+  keepOpen("zweiter", second_);
 
   std::string newWords =
       textOf(runUntilComplete(service().regenerateRecoveryCode(secret(kPassword))));
@@ -213,10 +220,7 @@ TEST_F(VaultServiceRecoveryTest, DisablingRemovesTheBlockOnlyWhereThePasswordOpe
   std::string words = enable();
   std::string thirdWords = generateRecoveryCode();
   testing::addRecoveryBlock(third_, thirdWords);
-  service().unlockedSessions().put(
-      "zweiter", UnlockedVaultSession{VaultData{}, readEnvelope(second_.path), SecretBytes(32),
-                                      second_.vaultKey.copy(), testing::cheapKdfConfig(),
-                                      second_.path.string()});
+  keepOpen("zweiter", second_);
   expectServiceError(
       [&] { runUntilComplete(service().disableRecoveryCode(secret(kOtherPassword))); },
       "Master-Passwort ist falsch.");
@@ -230,6 +234,22 @@ TEST_F(VaultServiceRecoveryTest, DisablingRemovesTheBlockOnlyWhereThePasswordOpe
   EXPECT_FALSE(service().unlockedSessions().find("zweiter")->vaultFile.hasCompleteRecovery());
   EXPECT_TRUE(openWithRecoveryCode(third_.path, thirdWords));
   EXPECT_TRUE(openWithPassword(second_.path, kPassword));
+}
+
+TEST_F(VaultServiceRecoveryTest, DisablingKeepsTheBlockOfAVaultSwitchedToMeanwhile) {
+  std::string thirdWords = generateRecoveryCode();
+  testing::addRecoveryBlock(third_, thirdWords);
+  keepOpen("dritter", third_);
+  std::shared_ptr<testing::RunningTask> disabling =
+      testing::startTask(service().disableRecoveryCode(secret(kPassword)));
+
+  // While the password is checked, the user switches to the vault of the other password.
+  runUntilComplete(service().switchVault(testing::vaultRecord("dritter")));
+
+  EXPECT_EQ(testing::finishTask(*disabling), "no error");
+  EXPECT_TRUE(service().isRecoveryEnabled());
+  runUntilComplete(service().saveVault());
+  EXPECT_TRUE(openWithRecoveryCode(third_.path, thirdWords));
 }
 
 TEST_F(VaultServiceRecoveryTest, ChangingThePasswordRewrapsOnlyTheActiveVault) {
