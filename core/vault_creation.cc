@@ -63,7 +63,8 @@ Task<void> VaultService::createVault(SecretBytes masterPassword) {
     failure = std::current_exception();
   }
   if (failed) {
-    setError("Tresor konnte nicht erstellt werden.");
+    // Back to what the disk holds, so that the setup wizard stays shown for another try.
+    setState(vaultFileExists(path) ? VaultState::locked : VaultState::uninitialized);
     std::rethrow_exception(failure);
   }
   setState(VaultState::unlocked);

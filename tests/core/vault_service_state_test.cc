@@ -181,6 +181,26 @@ TEST_F(VaultServiceStateTest, CreateVaultNeverReplacesAnExistingVault) {
   EXPECT_FALSE(service_->passwordKey());
 }
 
+TEST_F(VaultServiceStateTest, AFailedCreationKeepsTheSetupWizardShown) {
+  service_ = std::make_unique<VaultService>(VaultServiceDependencies{
+      .clipboard = clipboard_,
+      .autofill = autofill_,
+      .timers = clock_,
+      .preferences = preferences_,
+      .newKdfConfig =
+          [] {
+            VaultKdfConfig refused = testing::cheapKdfConfig();
+            refused.memory = 1;  // below what the key derivation accepts
+            return refused;
+          },
+  });
+  EXPECT_THROW(createVault(), std::exception);
+  EXPECT_EQ(service_->state(), VaultState::uninitialized);
+  EXPECT_FALSE(service_->passwordKey());
+  EXPECT_FALSE(service_->vaultKey());
+  EXPECT_FALSE(vaultFileExists(defaultVaultFilePath()));
+}
+
 TEST_F(VaultServiceStateTest, CreateVaultWaitsForTheOtherWritersOfTheFile) {
   const std::string path = defaultVaultFilePath().string();
   const VaultFile other = sealVaultData(VaultData{}, secureRandomBytes32(), "anderer Schreiber");
