@@ -21,11 +21,11 @@ constexpr char kVaultExists[] = "Es existiert bereits ein Tresor.";
 // Writes the envelope as a new file: inside the file's write queue, so that no other writer can
 // create the file between the check and the write.
 Task<void> writeNewVaultFile(std::string path, VaultFile file) {
+  platform::FifoQueue& queue = vaultFileWriteQueue(path);
   auto write = [path = std::move(path), file = std::move(file)]() -> Task<void> {
     if (vaultFileExists(path)) throw VaultServiceException(kVaultExists);
     co_await writeVaultFile(path, file);
   };
-  platform::FifoQueue& queue = vaultFileWriteQueue(path);
   co_await queue.run(std::move(write));
 }
 
@@ -63,7 +63,8 @@ Task<void> VaultService::createVault(SecretBytes masterPassword) {
     failure = std::current_exception();
   }
   if (failed) {
-    setError("Tresor konnte nicht erstellt werden.");
+    // Back to what the disk holds, so that the setup wizard stays shown for another try.
+    setState(vaultFileExists(path) ? VaultState::locked : VaultState::uninitialized);
     std::rethrow_exception(failure);
   }
   setState(VaultState::unlocked);

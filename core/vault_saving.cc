@@ -1,3 +1,5 @@
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/exceptions.h"
@@ -61,15 +63,19 @@ Task<void> VaultService::saveVault() {
   }
   VaultFile file = buildSavedEnvelope(*vaultData_, activeVaultFile_, *passwordKey_, vaultKey_,
                                       kdfInUse_, deviceId_);
+  const std::optional<std::string> savedVaultId =
+      currentVault_ ? std::optional(currentVault_->id) : std::nullopt;
   activeVaultFile_.emplace(file);
   if (!activeVaultPath_) activeVaultPath_ = defaultVaultFilePath();
   std::string path = *activeVaultPath_;
   co_await writeVaultFileQueued(path, file);
 
   pushEntriesToAutofill();
-  if (currentVault_ && unlockedSessions_.contains(currentVault_->id) && vaultData_ &&
-      passwordKey_) {
-    unlockedSessions_.put(currentVault_->id,
+  // Another vault may have become the active one while the file was written: only the session of
+  // the vault just saved takes the new envelope.
+  if (savedVaultId && isCurrentVault(*savedVaultId) && activeVaultPath_ == path &&
+      unlockedSessions_.contains(*savedVaultId) && vaultData_ && passwordKey_) {
+    unlockedSessions_.put(*savedVaultId,
                           UnlockedVaultSession{*vaultData_, std::move(file), passwordKey_->copy(),
                                                copyOf(vaultKey_), kdfInUse_, std::move(path)});
   }

@@ -272,7 +272,8 @@ Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes>
   if (!opened) {
     ActiveVaultChoice before = activeVaultChoice();
     for (const auto& [vaultId, key] : keys) {
-      if (isCurrentVault(vaultId)) continue;
+      // The vault that was active at the start, not the one tried last.
+      if (before.currentVault && before.currentVault->id == vaultId) continue;
       const VaultMeta* record = registryRecord(vaultId);
       if (record == nullptr) continue;
       VaultMeta meta = *record;

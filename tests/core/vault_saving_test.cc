@@ -277,6 +277,35 @@ Task<void> saveAndMark(VaultService& service, std::shared_ptr<bool> done) {
   *done = true;
 }
 
+TEST_F(VaultSavingTest, AVaultActivatedDuringTheWriteKeepsItsOwnSession) {
+  const VaultMeta other{.id = "zweiter", .name = "Zweiter"};
+  runUntilComplete(writeVaultRegistry(
+      vaultDirectory(),
+      {VaultMeta{.id = "default", .name = "Standard", .isDefault = true}, other}));
+  runUntilComplete(service_->initialize());
+  createVault();
+  const std::string otherPath = vaultFilePath(other.id).string();
+  VaultFile otherFile = sealVaultData(dataWithEntry("Anderer"), passwordKey_, "x");
+  const std::string otherJson = otherFile.toJsonText();
+  auto session = [&] {
+    return UnlockedVaultSession{
+        dataWithEntry("Anderer"), otherFile, passwordKey_.copy(), std::nullopt, kdf_, otherPath};
+  };
+  service_->unlockedSessions().put(other.id, session());
+
+  auto saved = std::make_shared<bool>(false);
+  platform::spawn(saveAndMark(*service_, saved));  // waits for its write
+  runUntilComplete(service_->switchVault(other));
+  service_->unlockedSessions().put(other.id, session());  // kept open, as adding a vault does
+  testing::iterateMainContextUntil(saved.get());
+
+  const UnlockedVaultSession* kept = service_->unlockedSessions().find(other.id);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->path, otherPath);
+  EXPECT_EQ(kept->vaultFile.toJsonText(), otherJson);
+  EXPECT_EQ(kept->vaultData.entries.at(0).title, "Anderer");
+}
+
 TEST_F(VaultSavingTest, TwoSavesAtOnceWriteTheFileOneAfterTheOther) {
   createVault();
   auto first = std::make_shared<bool>(false);

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <coroutine>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/exceptions.h"
+#include "core/vault_crypto.h"
+#include "core/vault_envelope.h"
+#include "core/vault_file_write_queue.h"
 #include "core/vault_registry.h"
 #include "core/vault_storage.h"
+#include "platform/async/spawn.h"
 #include "tests/core/vault_service_fixture.h"
 #include "tests/support/file_text.h"
 
@@ -18,6 +25,51 @@ using namespace std::chrono_literals;
 using platform::SecretBytes;
 using testing::kMasterPassword;
 using testing::runUntilComplete;
+
+// Keeps a coroutine waiting until it is opened.
+class Gate {
+ public:
+  struct Wait {
+    Gate& gate;
+    bool await_ready() const { return gate.open_; }
+    void await_suspend(std::coroutine_handle<> handle) { gate.waiting_ = handle; }
+    void await_resume() const {}
+  };
+  Wait wait() { return Wait{*this}; }
+  void release() {
+    open_ = true;
+    if (waiting_) std::exchange(waiting_, {}).resume();
+  }
+
+ private:
+  bool open_ = false;
+  std::coroutine_handle<> waiting_;
+};
+
+// The test's clock, telling when somebody read it (sealing a vault stamps its sync block).
+class WatchedClock final : public platform::Clock {
+ public:
+  explicit WatchedClock(const platform::Clock& inner) : inner_(inner) {}
+  int64_t nowMicros() const override {
+    read = true;
+    return inner_.nowMicros();
+  }
+  mutable bool read = false;
+
+ private:
+  const platform::Clock& inner_;
+};
+
+platform::Task<void> createRecordingFailure(VaultService& service, std::shared_ptr<bool> done,
+                                            std::shared_ptr<std::string> failure) {
+  try {
+    SecretBytes password = SecretBytes::fromText(kMasterPassword);
+    co_await service.createVault(std::move(password));
+  } catch (const std::exception& error) {
+    *failure = error.what();
+  }
+  *done = true;
+}
 
 class VaultServiceStateTest : public testing::VaultServiceTest {
  protected:
@@ -126,6 +178,54 @@ TEST_F(VaultServiceStateTest, CreateVaultNeverReplacesAnExistingVault) {
   }
   EXPECT_EQ(testing::readFileText(defaultVaultFilePath()), before);
   EXPECT_EQ(service_->state(), VaultState::uninitialized);
+  EXPECT_FALSE(service_->passwordKey());
+}
+
+TEST_F(VaultServiceStateTest, AFailedCreationKeepsTheSetupWizardShown) {
+  service_ = std::make_unique<VaultService>(VaultServiceDependencies{
+      .clipboard = clipboard_,
+      .autofill = autofill_,
+      .timers = clock_,
+      .preferences = preferences_,
+      .newKdfConfig =
+          [] {
+            VaultKdfConfig refused = testing::cheapKdfConfig();
+            refused.memory = 1;  // below what the key derivation accepts
+            return refused;
+          },
+  });
+  EXPECT_THROW(createVault(), std::exception);
+  EXPECT_EQ(service_->state(), VaultState::uninitialized);
+  EXPECT_FALSE(service_->passwordKey());
+  EXPECT_FALSE(service_->vaultKey());
+  EXPECT_FALSE(vaultFileExists(defaultVaultFilePath()));
+}
+
+TEST_F(VaultServiceStateTest, CreateVaultWaitsForTheOtherWritersOfTheFile) {
+  const std::string path = defaultVaultFilePath().string();
+  const VaultFile other = sealVaultData(VaultData{}, secureRandomBytes32(), "anderer Schreiber");
+  Gate gate;
+  auto holdThenWrite = [gate = &gate, path, other]() -> platform::Task<void> {
+    co_await gate->wait();
+    co_await writeVaultFile(path, other);
+  };
+  platform::Task<void> holder = vaultFileWriteQueue(path).run(std::move(holdThenWrite));
+  platform::spawn(std::move(holder));
+
+  WatchedClock watched(clock_);
+  platform::setCurrentClock(&watched);
+  auto done = std::make_shared<bool>(false);
+  auto failure = std::make_shared<std::string>();
+  platform::spawn(createRecordingFailure(*service_, done, failure));
+  watched.read = false;
+  testing::iterateMainContextUntil(&watched.read);  // the new vault is sealed and on its way
+  gate.release();
+  testing::iterateMainContextUntil(done.get());
+  platform::setCurrentClock(&clock_);
+
+  EXPECT_EQ(*failure, "Es existiert bereits ein Tresor.");
+  EXPECT_EQ(VaultFile::fromJsonText(testing::readFileText(path)).sync.deviceId,
+            "anderer Schreiber");
   EXPECT_FALSE(service_->passwordKey());
 }
 

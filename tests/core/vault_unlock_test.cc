@@ -356,6 +356,26 @@ TEST_F(VaultUnlockTest, StoredKeysFallBackToAnotherVaultOrRestoreTheChoice) {
   EXPECT_EQ(preferences_.getString(kLastActive), "b");
 }
 
+TEST_F(VaultUnlockTest, StoredKeysTryTheActiveVaultOnlyOnce) {
+  writeVaultFixtures({
+      personalVault(pathOf("a"), "wrapped", "Anna", payloadWithEntry("A")),
+      personalVault(pathOf("b"), "wrapped", "Bert", payloadWithEntry("B")),
+  });
+  VaultService& service = start({record("b"), record("a")});
+  int attempts = 0;
+  platform::Subscription counting = service.addListener([&] {
+    if (service.state() == VaultState::loading) ++attempts;
+  });
+  std::map<std::string, SecretBytes> wrong;
+  wrong.emplace("a", SecretBytes(32));
+  wrong.emplace("b", SecretBytes(32));
+
+  EXPECT_EQ(failureOf(service.unlockWithStoredKeys(std::move(wrong))),
+            "VaultServiceException: Gespeicherter Schlüssel ist ungültig.");
+  EXPECT_EQ(attempts, 2);  // "b" as the active vault, then "a"
+  EXPECT_EQ(service.currentVault()->id, "b");
+}
+
 TEST_F(VaultUnlockTest, AFirmVaultOpensWithItsStoredFirmKeyFirst) {
   json answers = writeVaultFixtures({
       personalVault(pathOf("firma"), "wrapped", "Firmenpasswort", payloadWithEntry("Firma")),
