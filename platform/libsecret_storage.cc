@@ -2,6 +2,7 @@
 
 #include "platform/application_id.h"
 #include "platform/gio_async_call.h"
+#include "platform/utf8.h"
 
 namespace brimlode::platform {
 
@@ -27,6 +28,15 @@ void throwIfFailed(GError* error) {
   throw SecureStorageError(message);
 }
 
+// libsecret takes the key as a C string that must be UTF-8: it would cut a key at a zero byte
+// (and reach another entry), and for malformed UTF-8 it warns and never completes the call.
+void requireUsableKey(const std::string& key) {
+  if (key.find('\0') != std::string::npos || !isValidUtf8(key)) {
+    throw SecureStorageError(
+        "Zugriff auf den sicheren Speicher fehlgeschlagen: ungültiger Eintragsname.");
+  }
+}
+
 // Copies the secret into a SecretBytes and releases libsecret's copy.
 SecretBytes takeSecretValue(SecretValue* value) {
   gsize length = 0;
@@ -47,6 +57,7 @@ LibsecretStorage::LibsecretStorage(const std::string& schemaName)
 LibsecretStorage::~LibsecretStorage() { secret_schema_unref(schema_); }
 
 Task<std::optional<SecretBytes>> LibsecretStorage::read(std::string key) {
+  requireUsableKey(key);
   GioAsyncCall call([&](GAsyncReadyCallback done, gpointer data) {
     secret_password_lookup(schema_, nullptr, done, data, kKeyAttribute, key.c_str(), nullptr);
   });
@@ -59,6 +70,7 @@ Task<std::optional<SecretBytes>> LibsecretStorage::read(std::string key) {
 }
 
 Task<void> LibsecretStorage::write(std::string key, SecretBytes value) {
+  requireUsableKey(key);
   std::string label = std::string(schema_->name) + ": " + key;
   // libsecret keeps its copy in non-pageable memory and wipes it when it frees it.
   SecretValue* secret = secret_value_new(reinterpret_cast<const gchar*>(value.data()),
@@ -76,6 +88,7 @@ Task<void> LibsecretStorage::write(std::string key, SecretBytes value) {
 }
 
 Task<void> LibsecretStorage::remove(std::string key) {
+  requireUsableKey(key);
   GioAsyncCall call([&](GAsyncReadyCallback done, gpointer data) {
     secret_password_clear(schema_, nullptr, done, data, kKeyAttribute, key.c_str(), nullptr);
   });

@@ -38,6 +38,19 @@ TEST(LibsecretStorageTest, EntriesOfAnotherApplicationStaySeparate) {
   EXPECT_EQ(testing::readText(ours, "brimlode_biometric_enabled"), "true");
 }
 
+TEST(LibsecretStorageTest, KeysTheKeyringCannotNameAreRefused) {
+  LibsecretStorage storage(uniqueApplicationId("BadKeys"));
+  testing::writeText(storage, "a", "kept");
+  // A zero byte would cut the key to "a"; malformed UTF-8 would leave the call hanging.
+  for (const std::string& key : {std::string("a\0b", 3), std::string("a\xff")}) {
+    SCOPED_TRACE(key);
+    ASSERT_THROW(testing::readText(storage, key), SecureStorageError);
+    ASSERT_THROW(testing::writeText(storage, key, "x"), SecureStorageError);
+    ASSERT_THROW(testing::runUntilComplete(storage.remove(key)), SecureStorageError);
+  }
+  EXPECT_EQ(testing::readAllTexts(storage), (std::map<std::string, std::string>{{"a", "kept"}}));
+}
+
 TEST(LibsecretStorageTest, UnreachableServiceFailsWithAClearError) {
   testing::TempDir dir;
   // Before the first bus connection of this process: a session bus that does not exist.
