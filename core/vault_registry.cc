@@ -50,6 +50,20 @@ void moveAside(const fs::path& registry) {
   }
 }
 
+// Runs on a worker. A registry that cannot be decoded is the only list of the vaults; it is kept
+// aside instead of being replaced, whoever writes the registry.
+void keepDamagedRegistryAside(const fs::path& registry) {
+  std::optional<std::string> text = platform::readFileIfExists(registry);
+  if (!text) return;
+  try {
+    decodeRegistry(*text);
+  } catch (const platform::FormatError&) {
+    moveAside(registry);
+  } catch (const platform::TypeError&) {
+    moveAside(registry);
+  }
+}
+
 platform::Task<std::optional<std::string>> readRegistryText(fs::path path) {
   platform::Task<std::optional<std::string>> read = platform::runInWorker(
       [path] { return platform::readFileIfExists(path); }, platform::WorkerMechanism::threadPool);
@@ -77,19 +91,16 @@ platform::Task<std::vector<VaultMeta>> loadVaultRegistry() {
   fs::path directory = vaultDirectory();
   fs::path registry = directory / kRegistryFileName;
   std::optional<std::string> text = co_await readRegistryText(registry);
-  bool damaged = false;
   if (text) {
     try {
       co_return decodeRegistry(*text);
     } catch (const platform::FormatError&) {
-      damaged = true;
+      // Rebuilt below; the writer keeps the damaged file aside.
     } catch (const platform::TypeError&) {
-      damaged = true;
     }
   }
   if (!vaultFileExists(defaultVaultFilePath())) co_return std::vector<VaultMeta>{};
 
-  if (damaged) moveAside(registry);
   VaultMeta standard;
   standard.id = "default";
   standard.name = "Standard";
@@ -108,6 +119,7 @@ platform::Task<void> writeVaultRegistry(fs::path directory, std::vector<VaultMet
   std::string text = toCompactJson(registry);
   platform::Task<void> write = platform::runInWorker(
       [path = directory / kRegistryFileName, text = std::move(text)] {
+        keepDamagedRegistryAside(path);
         platform::writeFileAtomically(path, text, 0600);
       },
       platform::WorkerMechanism::threadPool);

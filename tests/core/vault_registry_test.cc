@@ -105,6 +105,22 @@ TEST_F(VaultRegistryTest, DamagedRegistryIsKeptAsideBeforeTheStandardRecordRepla
   }
 }
 
+TEST_F(VaultRegistryTest, ADamagedRegistryIsKeptAsideByEveryWriter) {
+  const std::string broken = "{\"vaults\": [";
+  testing::writeFileText(registryPath(), broken);
+  ASSERT_TRUE(runUntilComplete(loadVaultRegistry()).empty());
+
+  runUntilComplete(writeVaultRegistry(vaultDirectory(), {record("neu", "Neu")}));
+  EXPECT_EQ(otherFiles(),
+            (std::vector<std::string>{"vaults.json", "vaults.json.corrupt-1700000000000"}));
+  EXPECT_EQ(testing::readFileText(vaultDirectory() / "vaults.json.corrupt-1700000000000"), broken);
+  EXPECT_EQ(idsOf(runUntilComplete(loadVaultRegistry())), std::vector<std::string>{"neu"});
+
+  // A sound registry is simply replaced.
+  runUntilComplete(writeVaultRegistry(vaultDirectory(), {record("zwei", "Zwei")}));
+  EXPECT_EQ(otherFiles().size(), 2u);
+}
+
 TEST_F(VaultRegistryTest, ObjectWithoutVaultsIsAnEmptyRegistry) {
   createDefaultVault();
   for (const std::string text : {"{}", R"({"vaults":null})", R"({"vaults":[]})"}) {
