@@ -33,7 +33,9 @@ platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file) {
   auto write = [path = std::move(path), file = std::move(file)]() -> platform::Task<void> {
     co_await writeVaultFile(path, file);
   };
-  co_await queue.run(std::move(write));
+  // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.
+  platform::Task<void> queued = queue.run(std::move(write));
+  co_await queued;
 }
 
 }  // namespace brimlode::core
