@@ -9,12 +9,14 @@ Messenger& Messenger::instance() {
   return messenger;
 }
 
-void Messenger::setHandler(ChannelSide side, const std::string& channel, CallHandler handler) {
+void Messenger::setHandler(ChannelSide side, const std::string& channel, const void* owner,
+                           CallHandler handler) {
   if (handler) {
-    handlers_[{side, channel}] = std::move(handler);
-  } else {
-    handlers_.erase({side, channel});
+    handlers_[{side, channel}] = Registration{owner, std::move(handler)};
+    return;
   }
+  auto found = handlers_.find({side, channel});
+  if (found != handlers_.end() && found->second.owner == owner) handlers_.erase(found);
 }
 
 void Messenger::send(ChannelSide to, std::string channel, std::string method, Variant arguments,
@@ -27,7 +29,7 @@ void Messenger::send(ChannelSide to, std::string channel, std::string method, Va
       return;
     }
     // A copy, so that the handler may replace or remove itself while it runs.
-    CallHandler handler = found->second;
+    CallHandler handler = found->second.handler;
     handler(call);
   });
 }

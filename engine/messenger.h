@@ -20,15 +20,21 @@ class Messenger {
 
   static Messenger& instance();
 
-  // Installs the handler of `channel` on `side`, replacing any earlier one; an empty handler
-  // removes it.
-  void setHandler(ChannelSide side, const std::string& channel, CallHandler handler);
+  // Installs `owner`'s handler of `channel` on `side`, replacing any earlier one; an empty handler
+  // removes it, but only while it is still `owner`'s: a channel object that was replaced by another
+  // of the same name leaves the newer one's handler in place.
+  void setHandler(ChannelSide side, const std::string& channel, const void* owner,
+                  CallHandler handler);
 
   void send(ChannelSide to, std::string channel, std::string method, Variant arguments,
             MethodCall::ReplyCallback onReply);
 
  private:
-  std::map<std::pair<ChannelSide, std::string>, CallHandler> handlers_;
+  struct Registration {
+    const void* owner;
+    CallHandler handler;
+  };
+  std::map<std::pair<ChannelSide, std::string>, Registration> handlers_;
 };
 
 }  // namespace brimlode::engine

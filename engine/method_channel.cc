@@ -10,7 +10,7 @@ MethodChannel::MethodChannel(std::string name) : name_(std::move(name)) {
 }
 
 MethodChannel::~MethodChannel() {
-  if (hasHandler_) Messenger::instance().setHandler(ChannelSide::app, name_, nullptr);
+  if (hasHandler_) Messenger::instance().setHandler(ChannelSide::app, name_, this, nullptr);
 }
 
 void MethodChannel::invokeMethod(std::string method, Variant arguments,
@@ -23,7 +23,7 @@ void MethodChannel::invokeMethod(std::string method, Variant arguments,
 
 void MethodChannel::setMethodCallHandler(CallHandler handler) {
   hasHandler_ = static_cast<bool>(handler);
-  Messenger::instance().setHandler(ChannelSide::app, name_, std::move(handler));
+  Messenger::instance().setHandler(ChannelSide::app, name_, this, std::move(handler));
 }
 
 }  // namespace brimlode::engine

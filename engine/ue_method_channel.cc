@@ -99,7 +99,8 @@ G_DEFINE_TYPE(UeMethodChannel, ue_method_channel, G_TYPE_OBJECT)
 
 static void ue_method_channel_finalize(GObject* object) {
   UeMethodChannel* self = UE_METHOD_CHANNEL(object);
-  if (self->has_handler) Messenger::instance().setHandler(ChannelSide::native, self->name, nullptr);
+  if (self->has_handler)
+    Messenger::instance().setHandler(ChannelSide::native, self->name, self, nullptr);
   g_free(self->name);
   G_OBJECT_CLASS(ue_method_channel_parent_class)->finalize(object);
 }
@@ -143,17 +144,18 @@ void ue_method_channel_set_method_call_handler(UeMethodChannel* channel,
   g_return_if_fail(UE_IS_METHOD_CHANNEL(channel));
   channel->has_handler = handler != nullptr;
   if (handler == nullptr) {
-    Messenger::instance().setHandler(ChannelSide::native, channel->name, nullptr);
+    Messenger::instance().setHandler(ChannelSide::native, channel->name, channel, nullptr);
     if (destroy_notify != nullptr) destroy_notify(user_data);
     return;
   }
   std::shared_ptr<NativeHandler> native(
       new NativeHandler{channel, handler, user_data, destroy_notify});
-  Messenger::instance().setHandler(ChannelSide::native, channel->name, [native](MethodCall call) {
-    UeMethodCall* wrapped = ue_method_call_new(std::move(call));
-    native->handler(native->channel, wrapped, native->user_data);
-    g_object_unref(wrapped);
-  });
+  Messenger::instance().setHandler(ChannelSide::native, channel->name, channel,
+                                   [native](MethodCall call) {
+                                     UeMethodCall* wrapped = ue_method_call_new(std::move(call));
+                                     native->handler(native->channel, wrapped, native->user_data);
+                                     g_object_unref(wrapped);
+                                   });
 }
 
 void ue_method_channel_invoke_method(UeMethodChannel* channel, const gchar* method, GVariant* args,

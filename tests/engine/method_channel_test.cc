@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -126,6 +127,18 @@ TEST_F(MethodChannelTest, AChannelGoneFromTheNativeSideIsAMissingPlugIn) {
   EXPECT_TRUE(callNative(channel, "show", nullptr).isNotImplemented());
 }
 
+TEST_F(MethodChannelTest, ANativeChannelReplacedByAnotherKeepsTheNewerHandlerWhenFinalized) {
+  NativeSide newer;
+  newer.answer = NativeSide::Answer::echo;
+  UeMethodChannel* replacement = ue_method_channel_new(kChannel);
+  ue_method_channel_set_method_call_handler(replacement, handleNativeCall, &newer, nullptr);
+  g_clear_object(&nativeChannel_);
+  MethodChannel channel(kChannel);
+  EXPECT_TRUE(callNative(channel, "show", nullptr).isSuccess());
+  EXPECT_EQ(newer.method, "show");
+  g_object_unref(replacement);
+}
+
 // Calls the application from the native side and waits for the response.
 struct NativeCallResult {
   bool done = false;
@@ -174,6 +187,20 @@ TEST_F(MethodChannelTest, PlugInCallWithoutApplicationHandlerIsNotImplemented) {
   }
   // The channel object is gone, and its handler with it.
   EXPECT_EQ(callApplication(nativeChannel_, "suspend").kind, UE_METHOD_RESPONSE_NOT_IMPLEMENTED);
+}
+
+TEST_F(MethodChannelTest, AnApplicationChannelReplacedByAnotherKeepsTheNewerHandlerWhenDestroyed) {
+  auto older = std::make_unique<MethodChannel>(kChannel);
+  older->setMethodCallHandler(
+      [](MethodCall call) { call.respond(MethodResult::notImplemented()); });
+  MethodChannel newer(kChannel);
+  newer.setMethodCallHandler([](MethodCall call) {
+    call.respond(MethodResult::success(Variant(g_variant_new_string("newer"))));
+  });
+  older.reset();
+  NativeCallResult result = callApplication(nativeChannel_, "suspend");
+  EXPECT_EQ(result.kind, UE_METHOD_RESPONSE_SUCCESS);
+  EXPECT_EQ(result.value, "newer");
 }
 
 TEST_F(MethodChannelTest, AnExceptionInTheApplicationHandlerGoesToTheHookAndTheCallerHearsOfIt) {
