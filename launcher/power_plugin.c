@@ -14,6 +14,8 @@ typedef struct {
   gchar* logind_owner;
   int inhibitor_fd;
   gboolean inhibit_pending;
+  // Between PrepareForSleep(true) and PrepareForSleep(false).
+  gboolean sleeping;
 } PowerPlugin;
 
 static void release_inhibitor(PowerPlugin* self) {
@@ -61,7 +63,10 @@ static void take_inhibitor(PowerPlugin* self) {
 static void on_suspend_answered(UeMethodChannel* channel, const UeMethodResponse* response,
                                 gpointer plugin) {
   (void)channel, (void)response;
-  release_inhibitor(plugin);
+  PowerPlugin* self = plugin;
+  release_inhibitor(self);
+  // An answer that comes only after the resume must not leave the next sleep without an inhibitor.
+  if (!self->sleeping) take_inhibitor(self);
 }
 
 static void on_prepare_for_sleep(GDBusConnection* bus, const gchar* sender, const gchar* path,
@@ -74,6 +79,7 @@ static void on_prepare_for_sleep(GDBusConnection* bus, const gchar* sender, cons
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
   gboolean going_to_sleep = FALSE;
   g_variant_get(parameters, "(b)", &going_to_sleep);
+  self->sleeping = going_to_sleep;
   if (going_to_sleep) {
     ue_method_channel_invoke_method(self->channel, "suspend", NULL, on_suspend_answered, self);
   } else {

@@ -36,5 +36,27 @@ TEST(PowerPluginTest, LogindsPrepareForSleepReachesTheApplicationUnderADelayInhi
   EXPECT_FALSE(program.hasPending("suspend"));
 }
 
+TEST(PowerPluginTest, AnAnswerAfterTheResumeStillLeavesAnInhibitorForTheNextSleep) {
+  FakeLogind logind;
+  PrivateXServer server;
+  LauncherProgram program(server, {}, {{"DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress()}});
+  ASSERT_TRUE(program.waitUntilReady());
+  ASSERT_TRUE(program.request("listen-power", "listening"));
+  using Modes = std::vector<std::string>;
+  ASSERT_TRUE(pollUntil([&] { return logind.sleepInhibitorModes() == Modes{"delay"}; }, 20s));
+
+  // The system slept and woke before the application was done locking.
+  logind.emitPrepareForSleep(true);
+  ASSERT_TRUE(program.waitFor("suspend"));
+  logind.emitPrepareForSleep(false);
+  EXPECT_EQ(program.ping(), "pong hidden");
+  ASSERT_TRUE(program.request("answer-suspend", "answered"));
+  EXPECT_EQ(program.ping(), "pong hidden");
+
+  logind.emitPrepareForSleep(true);
+  ASSERT_TRUE(program.waitFor("suspend"));
+  EXPECT_TRUE(pollUntil([&] { return logind.sleepInhibitorModes() == Modes{"delay"}; }, 20s));
+}
+
 }  // namespace
 }  // namespace brimlode::testing
