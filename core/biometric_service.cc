@@ -1,7 +1,5 @@
 #include "core/biometric_service.h"
 
-#include <openssl/crypto.h>
-
 #include <string_view>
 #include <vector>
 
@@ -18,31 +16,20 @@ namespace {
 using platform::SecretBytes;
 using platform::Task;
 
-void wipeText(std::string& text) { OPENSSL_cleanse(text.data(), text.size()); }
-
-std::string_view textOf(const SecretBytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+using platform::wipeText;
 
 // The base64 text of a key, never held in an unwiped string.
 SecretBytes base64OfKey(const SecretBytes& key) {
-  std::string text = platform::base64Encode(key.view());
-  SecretBytes encoded = SecretBytes::fromText(text);
-  wipeText(text);
-  return encoded;
+  return SecretBytes::takeText(platform::base64Encode(key.view()));
 }
 
 // The key a strict base64 text holds, or none when it is no base64 text.
 std::optional<SecretBytes> keyOfBase64(std::string_view text) {
-  std::vector<uint8_t> bytes;
   try {
-    bytes = platform::base64Decode(text);
+    return platform::base64DecodeSecret(text);
   } catch (const platform::FormatError&) {
     return std::nullopt;
   }
-  SecretBytes key(bytes);
-  OPENSSL_cleanse(bytes.data(), bytes.size());
-  return key;
 }
 
 // Overwrites the base64 texts a decoded or encoded key object holds.
@@ -56,18 +43,16 @@ SecretBytes encodeKeyMap(const BiometricKeyMap& keys) {
   Json object = Json::object();
   for (const auto& [vaultId, key] : keys) {
     SecretBytes encoded = base64OfKey(key);
-    object[vaultId] = std::string(textOf(encoded));
+    object[vaultId] = std::string(encoded.textView());
   }
-  std::string text = object.dump();
+  SecretBytes stored = SecretBytes::takeText(object.dump());
   wipeValues(object);
-  SecretBytes stored = SecretBytes::fromText(text);
-  wipeText(text);
   return stored;
 }
 
 // The keys of a stored per-vault entry, or none when it is not a JSON object of base64 texts.
 std::optional<BiometricKeyMap> decodeKeyMap(const SecretBytes& stored) {
-  std::string_view text = textOf(stored);
+  std::string_view text = stored.textView();
   Json object = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   std::optional<BiometricKeyMap> keys;
   if (object.is_object()) {
@@ -140,7 +125,7 @@ Task<void> BiometricService::storeBiometricKeyWithProof(
 
 Task<bool> BiometricService::isBiometricUnlockEnabled() {
   std::optional<SecretBytes> value = co_await storage_.read(kBiometricEnabledKey);
-  co_return value&& textOf(*value) == "true";
+  co_return value && value->textView() == "true";
 }
 
 Task<std::optional<BiometricKeyMap>> BiometricService::loadBiometricKeys() {
@@ -157,7 +142,7 @@ Task<std::optional<BiometricKeyMap>> BiometricService::loadBiometricKeys() {
   }
   std::optional<SecretBytes> single = co_await storage_.read(kLegacyBiometricKeyKey);
   if (!single) co_return std::nullopt;
-  std::optional<SecretBytes> key = keyOfBase64(textOf(*single));
+  std::optional<SecretBytes> key = keyOfBase64(single->textView());
   if (!key) {
     co_await disableBiometricUnlock();
     co_return std::nullopt;

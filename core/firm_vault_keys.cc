@@ -1,7 +1,5 @@
 #include "core/firm_vault_keys.h"
 
-#include <openssl/crypto.h>
-
 #include <exception>
 #include <vector>
 
@@ -42,16 +40,12 @@ Task<std::optional<SecretBytes>> readFirmVaultKey(platform::SecureStorage& stora
                                                   std::string vaultId) {
   std::optional<SecretBytes> stored = co_await storage.read(firmKeyName(vaultId));
   if (!stored) co_return std::nullopt;
-  std::vector<uint8_t> bytes;
   try {
-    bytes = platform::base64Decode(stored->textView());
+    co_return platform::base64DecodeSecret(stored->textView());
   } catch (const platform::FormatError&) {
     log().warning("Firm key of a vault is not valid base64; ignored.");
-    co_return std::nullopt;
   }
-  SecretBytes key(bytes);
-  OPENSSL_cleanse(bytes.data(), bytes.size());
-  co_return key;
+  co_return std::nullopt;
 }
 
 Task<void> deleteFirmVaultKey(platform::SecureStorage& storage, std::string vaultId) {

@@ -25,22 +25,6 @@ constexpr std::size_t kCodeBytes = kRecoveryEntropyBytes + 1;
 constexpr std::string_view kSeedSalt = "mnemonic";
 constexpr int kSeedIterations = 2048;
 
-void wipeText(std::string& text) {
-  wipeBytes({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
-}
-
-// Wipes a text that holds recovery words when it goes out of scope, also on the failure paths.
-class WipeTextOnExit {
- public:
-  explicit WipeTextOnExit(std::string& text) : text_(text) {}
-  ~WipeTextOnExit() { wipeText(text_); }
-  WipeTextOnExit(const WipeTextOnExit&) = delete;
-  WipeTextOnExit& operator=(const WipeTextOnExit&) = delete;
-
- private:
-  std::string& text_;
-};
-
 unsigned readBits(std::span<const std::uint8_t> code, std::size_t firstBit) {
   unsigned value = 0;
   for (std::size_t bit = firstBit; bit < firstBit + kBitsPerWord; ++bit) {
@@ -99,13 +83,13 @@ std::string normaliseRecoveryWords(std::string_view text) {
     pendingBlank = false;
     normalised.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
   }
-  wipeText(lowered);
+  platform::wipeText(lowered);
   return normalised;
 }
 
 platform::SecretBytes decodeRecoveryCode(std::string_view text) {
   std::string normalised = normaliseRecoveryWords(text);
-  WipeTextOnExit wipeNormalised(normalised);
+  platform::WipeOnExit wipeNormalised(normalised);
   std::vector<std::string_view> words = splitAtBlanks(normalised);
   if (words.size() != kRecoveryWordCount) {
     throw platform::FormatError("Recovery code must contain exactly 24 words.");
@@ -172,7 +156,7 @@ std::array<std::uint8_t, 32> sha256Bytes(std::span<const std::uint8_t> bytes) {
 platform::SecretBytes recoverySeedFromWords(std::string_view text) {
   decodeRecoveryCode(text);  // rejects invalid words; the entropy itself is not needed
   std::string normalised = normaliseRecoveryWords(text);
-  WipeTextOnExit wipeNormalised(normalised);
+  platform::WipeOnExit wipeNormalised(normalised);
   platform::SecretBytes seed(kRecoverySeedBytes);
   if (PKCS5_PBKDF2_HMAC(normalised.data(), static_cast<int>(normalised.size()),
                         reinterpret_cast<const unsigned char*>(kSeedSalt.data()),

@@ -1,7 +1,5 @@
 #include "core/secure_clipboard.h"
 
-#include <openssl/crypto.h>
-
 #include <chrono>
 #include <string>
 #include <utility>
@@ -47,7 +45,7 @@ Task<void> SecureClipboard::clearIfStillOwn() {
   }
   bool stillOwn =
       !readFailed && current && rememberedText_ && rememberedText_->textView() == *current;
-  if (current) OPENSSL_cleanse(current->data(), current->size());
+  if (current) platform::wipeText(*current);
   if (!alive.alive() || generation != copyGeneration_) co_return;
   if (readFailed || stillOwn) {
     // A clipboard that cannot be read is emptied rather than left holding a secret.

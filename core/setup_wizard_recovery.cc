@@ -1,7 +1,5 @@
 #include "core/setup_wizard_recovery.h"
 
-#include <openssl/crypto.h>
-
 #include <utility>
 
 #include "core/recovery_code.h"
@@ -23,9 +21,7 @@ Task<bool> confirmed(ConfirmationDialogs& dialogs, ConfirmationDialog dialog) {
 void enableRecoveryStep(SetupWizardRecoveryState& state) {
   state.useRecoveryCode = true;
   state.recoveryCode.reset();
-  std::string words = generateRecoveryCode();
-  state.recoveryCode = SecretBytes::fromText(words);
-  OPENSSL_cleanse(words.data(), words.size());
+  state.recoveryCode = SecretBytes::takeText(generateRecoveryCode());
   state.codeSaved = false;
 }
 

@@ -1,7 +1,5 @@
 #include "core/vault_envelope.h"
 
-#include <openssl/crypto.h>
-
 #include "core/vault_crypto.h"
 #include "platform/clock.h"
 
@@ -16,7 +14,7 @@ VaultFile sealVaultData(const VaultData& data, const platform::SecretBytes& key,
   file.data = std::move(sealed.ciphertext);
   file.sync = VaultSyncInfo{platform::currentTimeMs(), deviceId, vaultChecksum(payload)};
   // The payload text holds every password of the vault.
-  OPENSSL_cleanse(payload.data(), payload.size());
+  platform::wipeText(payload);
   return file;
 }
 

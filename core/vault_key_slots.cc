@@ -1,7 +1,5 @@
 #include "core/vault_key_slots.h"
 
-#include <openssl/crypto.h>
-
 #include <utility>
 
 #include "core/exceptions.h"
@@ -32,7 +30,7 @@ bool unwraps(const SealedVaultKey& slot, const SecretBytes& key) {
 bool decryptsPayload(const VaultFile& file, const SecretBytes& key) {
   try {
     std::string payload = decryptVaultText(file.data, file.encryption.iv, file.encryption.tag, key);
-    OPENSSL_cleanse(payload.data(), payload.size());
+    platform::wipeText(payload);
     return true;
   } catch (const VaultCryptoException&) {
     return false;

@@ -1,4 +1,3 @@
-#include <openssl/crypto.h>
 
 #include <cstdint>
 #include <optional>
@@ -32,12 +31,7 @@ SecretBytes recoverySecretOf(const SecretBytes& words) {
   return recoverySecretFromWords(words.textView());
 }
 
-SecretBytes newRecoveryWords() {
-  std::string words = generateRecoveryCode();
-  SecretBytes held = SecretBytes::fromText(words);
-  OPENSSL_cleanse(words.data(), words.size());
-  return held;
-}
+SecretBytes newRecoveryWords() { return SecretBytes::takeText(generateRecoveryCode()); }
 
 // The master-password check of enabling and disabling.
 Task<void> checkMasterPasswordForRecovery(const VaultService& service,

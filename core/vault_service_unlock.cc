@@ -1,4 +1,3 @@
-#include <openssl/crypto.h>
 
 #include <exception>
 #include <utility>
@@ -21,19 +20,6 @@ namespace {
 
 constexpr char kLastActiveVaultKey[] = "brimlode_last_active_vault_id";
 constexpr char kStoredKeyInvalid[] = "Gespeicherter Schlüssel ist ungültig.";
-
-// The decrypted payload text, overwritten with zeros however the open ends.
-class WipedText {
- public:
-  explicit WipedText(std::string text) : text_(std::move(text)) {}
-  ~WipedText() { OPENSSL_cleanse(text_.data(), text_.size()); }
-  WipedText(const WipedText&) = delete;
-  WipedText& operator=(const WipedText&) = delete;
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 // Ends a failed open of the active vault: a key that does not fit (or a damaged file) is shown
 // with the one message for it, every other failure passes on as it is.
@@ -116,13 +102,14 @@ Task<std::optional<WrappedKeyUpgrade>> VaultService::upgradeToWrappedVaultKey(
 }
 
 Task<VaultData> VaultService::openPayload(std::string path, VaultFile& file, VaultKeys& keys) {
-  WipedText payload(decryptPayloadText(file, keys));
-  VaultData data = VaultData::fromJsonText(payload.text());
+  // The decrypted payload text is overwritten with zeros however the open ends.
+  std::string payload = decryptPayloadText(file, keys);
+  platform::WipeOnExit wipePayload(payload);
+  VaultData data = VaultData::fromJsonText(payload);
   if (keys.kdf && needsWrappedKeyUpgrade(file)) {
     std::optional<WrappedKeyUpgrade> upgrade;
     try {
-      upgrade = co_await upgradeToWrappedVaultKey(keys.passwordKey, path, payload.text(), *keys.kdf,
-                                                  file);
+      upgrade = co_await upgradeToWrappedVaultKey(keys.passwordKey, path, payload, *keys.kdf, file);
     } catch (...) {
       // The vault opens in its old layout; the next open tries the rewrite again.
       logger_.warning("Legacy vault rewrite failed; the file keeps its old layout: " +

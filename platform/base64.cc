@@ -1,5 +1,7 @@
 #include "platform/base64.h"
 
+#include <openssl/crypto.h>
+
 #include <array>
 
 #include "platform/brimlode_exception.h"
@@ -87,6 +89,18 @@ std::string base64DecodeToString(std::string_view text) {
   std::string bytes;
   decodeInto(text, bytes);
   return bytes;
+}
+
+SecretBytes base64DecodeSecret(std::string_view text) {
+  std::vector<uint8_t> bytes;
+  // Reserved once so that no reallocation leaves an unwiped copy behind.
+  bytes.reserve(text.size() / 4 * 3);
+  struct WipeCapacity {
+    std::vector<uint8_t>& bytes;
+    ~WipeCapacity() { OPENSSL_cleanse(bytes.data(), bytes.capacity()); }
+  } wipe{bytes};
+  decodeInto(text, bytes);
+  return SecretBytes(bytes);
 }
 
 }  // namespace brimlode::platform

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/secret_bytes.h"
+
 namespace brimlode::platform {
 
 // Standard base64 (RFC 4648 alphabet with "+" and "/"), always padded with "=".
@@ -17,5 +19,7 @@ std::string base64Encode(std::string_view bytes);
 // FormatError.
 std::vector<uint8_t> base64Decode(std::string_view text);
 std::string base64DecodeToString(std::string_view text);
+// base64Decode into a secret buffer (a key); the intermediate bytes are wiped.
+SecretBytes base64DecodeSecret(std::string_view text);
 
 }  // namespace brimlode::platform

@@ -18,6 +18,14 @@ SecretBytes SecretBytes::fromText(std::string_view text) {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+SecretBytes SecretBytes::takeText(std::string text) {
+  SecretBytes bytes = fromText(text);
+  wipeText(text);
+  return bytes;
+}
+
+void wipeText(std::string& text) noexcept { OPENSSL_cleanse(text.data(), text.size()); }
+
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept
     : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
 

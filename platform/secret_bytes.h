@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace brimlode::platform {
@@ -18,6 +19,8 @@ class SecretBytes {
   explicit SecretBytes(std::span<const uint8_t> bytes);
   // The UTF-8 bytes of a text, such as a password from an input field.
   static SecretBytes fromText(std::string_view text);
+  // The bytes of a text that had to pass through a std::string; the string is wiped.
+  static SecretBytes takeText(std::string text);
 
   SecretBytes(SecretBytes&& other) noexcept;
   SecretBytes& operator=(SecretBytes&& other) noexcept;
@@ -36,15 +39,28 @@ class SecretBytes {
   std::span<const uint8_t> view() const { return {bytes_.get(), size_}; }
   std::span<uint8_t> mutableView() { return {bytes_.get(), size_}; }
   // The bytes seen as text (a password held here); valid while the buffer lives.
-  std::string_view textView() const {
-    return {reinterpret_cast<const char*>(bytes_.get()), size_};
-  }
+  std::string_view textView() const { return {reinterpret_cast<const char*>(bytes_.get()), size_}; }
 
  private:
   void release() noexcept;
 
   std::unique_ptr<uint8_t[]> bytes_;
   size_t size_ = 0;
+};
+
+// Overwrites the bytes of a text that holds a secret (a password, decrypted plaintext) with zeros.
+void wipeText(std::string& text) noexcept;
+
+// Wipes a text when it goes out of scope, on every path.
+class WipeOnExit {
+ public:
+  explicit WipeOnExit(std::string& text) : text_(text) {}
+  ~WipeOnExit() { wipeText(text_); }
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+ private:
+  std::string& text_;
 };
 
 }  // namespace brimlode::platform

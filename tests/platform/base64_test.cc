@@ -34,6 +34,15 @@ TEST(Base64Test, RejectsAnythingButStrictPaddedBase64) {
   for (std::string_view bad : {"Zg", "Zm8", "Zg=", "Zm9vY", "Zm 9v", "Zm9v\n", "Zg==Zg==", "Z===",
                                "====", "Zm-v", "Zm_v", "Zm=v", "Zm9v====", "Z\xC3\xA4=="}) {
     EXPECT_THROW(base64Decode(bad), FormatError) << bad;
+    EXPECT_THROW(base64DecodeSecret(bad), FormatError) << bad;
+  }
+}
+
+TEST(Base64Test, DecodesKeysIntoSecretBuffers) {
+  for (std::string_view text : {"", "AA==", "Zm9vYmFy", "////"}) {
+    std::vector<uint8_t> expected = base64Decode(text);
+    SecretBytes secret = base64DecodeSecret(text);
+    EXPECT_EQ(std::vector<uint8_t>(secret.view().begin(), secret.view().end()), expected) << text;
   }
 }
 

@@ -46,5 +46,17 @@ TEST(SecretBytesTest, MoveHandsOverTheBufferAndAssignmentDropsTheOldOne) {
   EXPECT_EQ(bytesOf(SecretBytes(2)), (std::vector<uint8_t>{0, 0}));
 }
 
+TEST(SecretBytesTest, TextsThatHeldASecretAreWiped) {
+  std::string password = "geheim";
+  wipeText(password);
+  EXPECT_EQ(password, std::string(6, '\0'));
+
+  std::string scoped = "Klartext";
+  { WipeOnExit wipe(scoped); }
+  EXPECT_EQ(scoped, std::string(8, '\0'));
+
+  EXPECT_EQ(SecretBytes::takeText("Wörter").textView(), "Wörter");
+}
+
 }  // namespace
 }  // namespace brimlode::platform
