@@ -91,7 +91,7 @@ Task<void> VaultService::backgroundUnlockWithPassword(SecretBytes password) {
           co_await openBesideActive(meta, std::move(*file), std::move(keys));
       session.emplace(std::move(opened));
     } catch (const std::exception& error) {
-      if (alive.alive()) backgroundUnlockErrors_[meta.id] = errorTextForm(error);
+      if (alive.alive()) backgroundUnlockErrors_[meta.id] = platform::errorTextForm(error);
     }
     if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
     if (session) {

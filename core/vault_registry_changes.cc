@@ -136,7 +136,8 @@ void deleteVaultFiles(const fs::path& path) {
     backup += ".backup";
     removeIfPresent(backup);
   } catch (const std::exception& error) {
-    throw LocalStorageException("Fehler beim Löschen der Tresor-Datei: " + errorTextForm(error));
+    throw LocalStorageException("Fehler beim Löschen der Tresor-Datei: " +
+                                platform::errorTextForm(error));
   }
 }
 

@@ -57,18 +57,12 @@ std::optional<VaultFile> readEnvelope(const fs::path& path) {
   } catch (const platform::TypeError& error) {
     throwDamaged(error);
   } catch (const std::exception& error) {
-    throw LocalStorageException("Fehler beim Lesen der Tresor-Datei: " + errorTextForm(error));
+    throw LocalStorageException("Fehler beim Lesen der Tresor-Datei: " +
+                                platform::errorTextForm(error));
   }
 }
 
 }  // namespace
-
-std::string errorTextForm(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const platform::BrimlodeException*>(&error)) {
-    return own->toString();
-  }
-  return error.what();
-}
 
 fs::path vaultDirectory() {
   fs::path directory = platform::documentsDirectory() / "Brimlode";
@@ -106,7 +100,8 @@ platform::Task<void> writeVaultFile(fs::path path, VaultFile file) {
                               platform::WorkerMechanism::threadPool);
     co_await write;
   } catch (const std::exception& error) {
-    throw LocalStorageException("Fehler beim Speichern der Tresor-Datei: " + errorTextForm(error));
+    throw LocalStorageException("Fehler beim Speichern der Tresor-Datei: " +
+                                platform::errorTextForm(error));
   }
 }
 
@@ -119,7 +114,8 @@ platform::Task<std::optional<VaultFile>> readVaultFile(fs::path path) {
   } catch (const LocalStorageException&) {
     throw;
   } catch (const std::exception& error) {
-    throw LocalStorageException("Fehler beim Lesen der Tresor-Datei: " + errorTextForm(error));
+    throw LocalStorageException("Fehler beim Lesen der Tresor-Datei: " +
+                                platform::errorTextForm(error));
   }
 }
 

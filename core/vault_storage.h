@@ -39,8 +39,4 @@ platform::Task<void> writeVaultFile(std::filesystem::path path, VaultFile file);
 // "Fehler beim Lesen der Tresor-Datei: ...".
 platform::Task<std::optional<VaultFile>> readVaultFile(std::filesystem::path path);
 
-// The text form of an error for the messages above: the exception's own text form for the
-// program's exceptions, what() for others.
-std::string errorTextForm(const std::exception& error);
-
 }  // namespace brimlode::core

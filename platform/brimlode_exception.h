@@ -37,4 +37,10 @@ class TypeError : public BrimlodeException {
   std::string typeName() const override { return "TypeError"; }
 };
 
+// The text form of any error: a program exception's own form, else what() of the standard one.
+inline std::string errorTextForm(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const BrimlodeException*>(&error)) return own->toString();
+  return error.what();
+}
+
 }  // namespace brimlode::platform

@@ -33,10 +33,8 @@ void reportUnhandledException(std::exception_ptr error) noexcept {
 std::string describeException(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
-  } catch (const BrimlodeException& e) {
-    return e.toString();
   } catch (const std::exception& e) {
-    return e.what();
+    return errorTextForm(e);
   } catch (...) {
     return "unknown exception";
   }

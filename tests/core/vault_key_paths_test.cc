@@ -38,7 +38,7 @@ std::string outcome(Open open) {
   try {
     return open();
   } catch (const std::exception& error) {
-    return errorTextForm(error);
+    return platform::errorTextForm(error);
   }
 }
 

@@ -44,7 +44,7 @@ std::string failureOf(platform::Task<void> task) {
   try {
     runUntilComplete(std::move(task));
   } catch (const std::exception& error) {
-    return errorTextForm(error);
+    return platform::errorTextForm(error);
   }
   return "";
 }
