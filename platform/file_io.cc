@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/file_system_calls.h"
 #include "platform/file_system_error.h"
 
 namespace brimlode::platform {
@@ -42,7 +43,7 @@ class FileDescriptor {
 
 void writeAll(int fd, std::string_view bytes, const fs::path& path) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    ssize_t written = currentFileSystemCalls().write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       fail("Cannot write file", path);
@@ -54,7 +55,9 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
 void syncDirectory(const fs::path& directory) {
   FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open directory", directory);
-  if (::fsync(fd.get()) != 0) fail("Cannot flush directory", directory);
+  if (currentFileSystemCalls().syncDirectory(fd.get()) != 0) {
+    fail("Cannot flush directory", directory);
+  }
 }
 
 }  // namespace
@@ -84,7 +87,7 @@ void writeFileDurably(const fs::path& path, std::string_view bytes, mode_t mode)
   try {
     if (::fchmod(fd.get(), mode) != 0) fail("Cannot set file mode", path);
     writeAll(fd.get(), bytes, path);
-    if (::fsync(fd.get()) != 0) fail("Cannot flush file", path);
+    if (currentFileSystemCalls().syncFile(fd.get()) != 0) fail("Cannot flush file", path);
     if (!fd.close()) fail("Cannot close file", path);
   } catch (...) {
     ::unlink(path.c_str());
@@ -96,7 +99,9 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mo
   fs::path temporary = path;
   temporary += ".tmp";
   writeFileDurably(temporary, bytes, mode);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) fail("Cannot rename file", temporary);
+  if (currentFileSystemCalls().rename(temporary.c_str(), path.c_str()) != 0) {
+    fail("Cannot rename file", temporary);
+  }
   fs::path directory = path.parent_path();
   syncDirectory(directory.empty() ? fs::path(".") : directory);
 }

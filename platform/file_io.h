@@ -20,7 +20,8 @@ void writeFileDurably(const std::filesystem::path& path, std::string_view bytes,
 // Replaces the file at the path so that a crash at any moment leaves either the old or the new
 // complete content: the bytes go to path + ".tmp" (flushed), which is renamed over the path, and
 // the directory is flushed so that the rename itself survives a crash. When only the rename
-// fails, the temporary file keeps the new content.
+// fails, the temporary file keeps the new content; when only the flush of the directory fails,
+// the path already holds the new content, which may not survive a crash.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
 
 // Creates the directory with all missing parents (new folders get the mode).

@@ -144,7 +144,15 @@ std::vector<std::string> Preferences::keysWithPrefix(std::string_view prefix) {
 void Preferences::store(Values changed) {
   fs::path directory = file_.parent_path();
   if (!directory.empty()) createDirectories(directory, 0700);
-  writeFileAtomically(file_, encode(changed), 0600);
+  std::string text = encode(changed);
+  try {
+    writeFileAtomically(file_, text, 0600);
+  } catch (...) {
+    // A failed flush of the folder comes after the new file has taken the old one's place, so
+    // only the file can tell which values hold now.
+    values_.reset();
+    throw;
+  }
   values_ = std::move(changed);
 }
 

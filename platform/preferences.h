@@ -19,7 +19,8 @@ namespace brimlode::platform {
 // Reading a key that holds a value of another type throws TypeError. A file that cannot be
 // decoded is moved aside as "<file>.corrupt-<ms>" and the store starts empty; a file that cannot
 // be read (I/O error) makes every access throw FileSystemError until reading succeeds. A failed
-// write throws FileSystemError and leaves both the file and the values as they were.
+// write throws FileSystemError; the file then holds its previous content (or already the new one,
+// when only flushing its folder failed), and the values are read from it again.
 class Preferences {
  public:
   using StringList = std::vector<std::string>;

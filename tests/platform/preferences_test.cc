@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 
 #include "platform/brimlode_exception.h"
 #include "platform/file_system_error.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_home.h"
 
@@ -130,6 +132,56 @@ TEST_F(PreferencesTest, FailedWriteKeepsFileAndValues) {
   EXPECT_EQ(testing::readFileText(file_), R"({"count":1})");
   EXPECT_THROW(preferences.setDouble("ratio", NAN), FormatError);
   EXPECT_FALSE(preferences.containsKey("ratio"));
+}
+
+struct WriteFault {
+  testing::FailingFileSystem::Call call;
+  int error;
+  std::string operation;
+  fs::path failedPath;
+};
+
+TEST_F(PreferencesTest, AFailingDiskLeavesOneCompleteFileAndValuesThatMatchIt) {
+  using Call = testing::FailingFileSystem::Call;
+  const fs::path temporary = file_.string() + ".tmp";
+  const std::string before = R"({"count":1})";
+  const std::string after = R"({"count":2})";
+  for (const WriteFault& row : {
+           WriteFault{Call::write, ENOSPC, "Cannot write file", temporary},
+           WriteFault{Call::syncFile, EIO, "Cannot flush file", temporary},
+           WriteFault{Call::rename, EACCES, "Cannot rename file", temporary},
+           WriteFault{Call::syncDirectory, EIO, "Cannot flush directory", file_.parent_path()},
+       }) {
+    SCOPED_TRACE(row.operation);
+    fs::remove_all(file_.parent_path());
+    Preferences preferences(file_);
+    preferences.setInt("count", 1);
+    {
+      testing::FailingFileSystem disk(row.call, 1, row.error);
+      try {
+        preferences.setInt("count", 2);
+        ADD_FAILURE() << "no failure";
+      } catch (const FileSystemError& error) {
+        EXPECT_EQ(error.errorNumber(), row.error);
+        EXPECT_TRUE(error.message().starts_with(row.operation + ", path = '" +
+                                                row.failedPath.string() + "'"))
+            << error.message();
+      }
+    }
+    // Only a failed flush of the folder comes after the new file has taken the old one's place.
+    const bool replaced = row.call == Call::syncDirectory;
+    EXPECT_EQ(testing::readFileText(file_), replaced ? after : before);
+    EXPECT_EQ(preferences.getInt("count"), replaced ? 2 : 1);
+    EXPECT_EQ(Preferences(file_).getInt("count"), replaced ? 2 : 1);
+    EXPECT_EQ(fs::exists(temporary), row.call == Call::rename);
+    if (row.call == Call::rename) {
+      EXPECT_EQ(testing::readFileText(temporary), after);
+    }
+
+    preferences.setInt("count", 3);
+    EXPECT_EQ(testing::readFileText(file_), R"({"count":3})");
+    EXPECT_FALSE(fs::exists(temporary));
+  }
 }
 
 TEST(SharedPreferencesTest, LivesInTheApplicationSupportFolder) {
