@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "core/key_derivation.h"
-#include "core/vault_kdf_config.h"
+#include "core/crypto/key_derivation.h"
+#include "core/envelope/vault_kdf_config.h"
 #include "platform/base64.h"
 #include "tests/support/main_loop.h"
 

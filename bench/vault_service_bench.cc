@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/autofill_sink.h"
-#include "core/secure_clipboard.h"
-#include "core/vault_crypto.h"
-#include "core/vault_service.h"
-#include "core/vault_storage.h"
+#include "core/crypto/vault_crypto.h"
+#include "core/service/autofill_sink.h"
+#include "core/service/secure_clipboard.h"
+#include "core/service/vault_service.h"
+#include "core/storage/vault_storage.h"
 #include "platform/async/timers.h"
 #include "platform/preferences.h"
 #include "tests/fakes/fake_clipboard.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/autofill_sink.h"
-#include "core/exceptions.h"
+#include "core/records/exceptions.h"
+#include "core/service/autofill_sink.h"
 
 namespace brimlode::testing {
 

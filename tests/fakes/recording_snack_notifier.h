@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/snack_notifier.h"
+#include "shell/snack_notifier.h"
 
 namespace brimlode::testing {
 
@@ -16,7 +16,7 @@ struct Snack {
 };
 
 // Keeps every notification it is asked to show.
-class RecordingSnackNotifier final : public core::SnackNotifier {
+class RecordingSnackNotifier final : public shell::SnackNotifier {
  public:
   void showSnack(const std::string& message, core::SnackType type,
                  std::chrono::milliseconds duration) override {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "core/records/json_fields.h"
+
+namespace brimlode::core {
+
+// How the payload of a vault file is sealed: AES-256-GCM with this nonce and tag.
+struct VaultEncryptionConfig {
+  std::string algorithm = "aes-256-gcm";
+  std::string iv{};   // base64 of the 12-byte nonce
+  std::string tag{};  // base64 of the 16-byte authentication tag
+
+  Json toJson() const;
+  // "iv" and "tag" are required: missing or null raises platform::FormatError.
+  static VaultEncryptionConfig fromJson(const Json& json);
+
+  bool operator==(const VaultEncryptionConfig&) const = default;
+};
+
+}  // namespace brimlode::core

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "core/envelope/vault_file.h"
+#include "core/records/vault_data.h"
+#include "platform/secret_bytes.h"
+
+namespace brimlode::core {
+
+// A new version-1 envelope, personal and without any key slots, whose payload is the data sealed
+// under the key, with the sync block of this moment: the part that every write of a vault shares.
+VaultFile sealVaultData(const VaultData& data, const platform::SecretBytes& key,
+                        const std::string& deviceId);
+
+}  // namespace brimlode::core

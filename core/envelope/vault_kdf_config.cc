@@ -1,0 +1,42 @@
+#include "core/envelope/vault_kdf_config.h"
+
+#include "core/envelope/kdf_salt.h"
+#include "platform/brimlode_exception.h"
+
+namespace brimlode::core {
+
+namespace {
+
+std::string requiredSalt(const JsonFields& fields) {
+  auto salt = fields.optionalText("salt");
+  if (!salt) throw platform::FormatError("VaultKdfConfig: salt missing or null");
+  return std::move(*salt);
+}
+
+}  // namespace
+
+VaultKdfConfig VaultKdfConfig::createDefault() { return VaultKdfConfig{.salt = newKdfSalt()}; }
+
+Json VaultKdfConfig::toJson() const {
+  Json json = Json::object();
+  json["algorithm"] = algorithm;
+  json["memory"] = memory;
+  json["iterations"] = iterations;
+  json["parallelism"] = parallelism;
+  json["salt"] = salt;
+  return json;
+}
+
+VaultKdfConfig VaultKdfConfig::fromJson(const Json& json) {
+  const JsonFields fields(json, "VaultKdfConfig");
+  const VaultKdfConfig defaults;
+  return VaultKdfConfig{
+      .algorithm = fields.text("algorithm", defaults.algorithm),
+      .memory = fields.integer("memory", defaults.memory),
+      .iterations = fields.integer("iterations", defaults.iterations),
+      .parallelism = fields.integer("parallelism", defaults.parallelism),
+      .salt = requiredSalt(fields),
+  };
+}
+
+}  // namespace brimlode::core

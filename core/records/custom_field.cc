@@ -1,0 +1,40 @@
+#include "core/records/custom_field.h"
+
+namespace brimlode::core {
+
+namespace {
+
+bool hiddenByDefault(FieldType type) {
+  return type == FieldType::password || type == FieldType::pin || type == FieldType::secret;
+}
+
+}  // namespace
+
+FieldType fieldTypeFromName(std::optional<std::string_view> name) {
+  if (!name) return FieldType::text;
+  return enumFromName<FieldType>(*name).value_or(FieldType::text);
+}
+
+Json CustomField::toJson() const {
+  Json json = Json::object();
+  json["label"] = label;
+  json["value"] = value;
+  json["hidden"] = hidden;
+  json["type"] = enumName(type);
+  return json;
+}
+
+CustomField CustomField::fromJson(const Json& json) {
+  const JsonFields fields(json, "CustomField");
+  std::string label = fields.text("label", "");
+  std::string value = fields.text("value", "");
+  const std::optional<bool> hidden =
+      fields.has("hidden") ? std::optional(fields.boolean("hidden", false)) : std::nullopt;
+  const FieldType type = fieldTypeFromName(fields.optionalText("type"));
+  return CustomField{.label = std::move(label),
+                     .value = std::move(value),
+                     .hidden = hidden.value_or(hiddenByDefault(type)),
+                     .type = type};
+}
+
+}  // namespace brimlode::core

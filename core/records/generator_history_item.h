@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/records/json_fields.h"
+
+namespace brimlode::core {
+
+// A password the generator made, kept in the vault's history.
+struct GeneratorHistoryItem {
+  std::string password{};
+  int64_t generatedAt = 0;  // ms since the epoch
+  int64_t length = 0;
+  std::string charset{};  // short description of the character classes used
+
+  Json toJson() const;
+  static GeneratorHistoryItem fromJson(const Json& json);
+};
+
+}  // namespace brimlode::core

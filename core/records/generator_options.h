@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/records/json_fields.h"
+
+namespace brimlode::core {
+
+// Settings of the password generator.
+struct GeneratorOptions {
+  int64_t length = 20;
+  bool uppercase = true;
+  bool lowercase = true;
+  bool digits = true;
+  bool symbols = true;
+  std::optional<std::string> excludeChars{};
+
+  Json toJson() const;
+  static GeneratorOptions fromJson(const Json& json);
+};
+
+}  // namespace brimlode::core

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/records/json_fields.h"
+
+namespace brimlode::core {
+
+// The one-time-password block of an entry, as entered; the values are not validated here.
+struct TotpConfig {
+  std::string secret{};  // Base32
+  std::string algorithm = "SHA1";
+  int64_t digits = 6;
+  int64_t period = 30;  // seconds
+
+  Json toJson() const;
+  static TotpConfig fromJson(const Json& json);
+
+  bool operator==(const TotpConfig&) const = default;
+};
+
+}  // namespace brimlode::core

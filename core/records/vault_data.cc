@@ -1,0 +1,57 @@
+#include "core/records/vault_data.h"
+
+#include <set>
+#include <utility>
+
+#include "core/records/json_text.h"
+#include "core/records/unicode_text.h"
+
+namespace brimlode::core {
+
+const std::vector<std::string>& defaultVaultCategories() {
+  static const std::vector<std::string> categories = {
+      "Login", "Email", "Banking", "Social", "Shopping", "Development", "Sonstiges"};
+  return categories;
+}
+
+Json VaultData::toJson() const {
+  Json list = Json::array();
+  for (const VaultEntry& entry : entries) list.push_back(entry.toJson());
+  Json json = Json::object();
+  json["entries"] = std::move(list);
+  json["categories"] = categories;
+  json["settings"] = settings.toJson();
+  return json;
+}
+
+VaultData VaultData::fromJson(const Json& json) {
+  const JsonFields fields(json, "VaultData");
+  return VaultData{
+      .entries = fields.objectList<VaultEntry>("entries", &VaultEntry::fromJson),
+      .categories = fields.textList("categories"),
+      .settings =
+          fields.optionalRecord("settings", &VaultSettings::fromJson).value_or(VaultSettings{}),
+  };
+}
+
+VaultData VaultData::fromJsonText(std::string_view text) {
+  return fromJson(parseJsonObject(text, "VaultData"));
+}
+
+std::string encodeVaultData(const VaultData& data) { return toCompactJson(data.toJson()); }
+
+std::vector<std::string> distinctTags(const VaultData& data) {
+  // Ordered by UTF-16 code unit, which differs from the byte order of UTF-8 only where characters
+  // beyond U+FFFF meet characters from U+E000 to U+FFFF.
+  // The text itself is part of the key, so that two tags never collapse into one.
+  std::set<std::pair<std::u16string, std::string>> ordered;
+  for (const VaultEntry& entry : data.entries) {
+    for (const std::string& tag : entry.tags) ordered.emplace(toUtf16(tag), tag);
+  }
+  std::vector<std::string> tags;
+  tags.reserve(ordered.size());
+  for (const auto& [codeUnits, tag] : ordered) tags.push_back(tag);
+  return tags;
+}
+
+}  // namespace brimlode::core

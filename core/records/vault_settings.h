@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/records/generator_history_item.h"
+#include "core/records/generator_options.h"
+#include "core/records/json_fields.h"
+
+namespace brimlode::core {
+
+// Per-vault settings.
+struct VaultSettings {
+  int64_t clipboardClearSeconds = 30;
+  int64_t autoLockMinutes = 5;  // 0 or less turns auto-lock off
+  GeneratorOptions defaultGenerator{};
+  std::vector<GeneratorHistoryItem> generatorHistory{};  // newest first
+
+  Json toJson() const;
+  static VaultSettings fromJson(const Json& json);
+};
+
+}  // namespace brimlode::core

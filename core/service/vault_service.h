@@ -1,0 +1,357 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/envelope/legacy_vault_upgrade.h"
+#include "core/envelope/new_wrapped_vault_key.h"
+#include "core/envelope/vault_file.h"
+#include "core/envelope/vault_kdf_config.h"
+#include "core/envelope/vault_sync_info.h"
+#include "core/records/enumerations.h"
+#include "core/records/vault_data.h"
+#include "core/records/vault_meta.h"
+#include "core/service/app_lifecycle.h"
+#include "core/service/autofill_sink.h"
+#include "core/service/cross_vault_entry_row.h"
+#include "core/service/firm_vault_creator.h"
+#include "core/service/secure_clipboard.h"
+#include "core/service/sync_connection.h"
+#include "core/service/unlocked_vault_session.h"
+#include "core/unlock/vault_key_paths.h"
+#include "platform/async/fifo_queue.h"
+#include "platform/async/single_flight.h"
+#include "platform/async/task.h"
+#include "platform/async/timers.h"
+#include "platform/listeners.h"
+#include "platform/logger.h"
+#include "platform/preferences.h"
+#include "platform/secret_bytes.h"
+#include "platform/secure_storage.h"
+
+namespace brimlode::core {
+
+// What the vault service works with besides the vault files.
+struct VaultServiceDependencies {
+  SecureClipboard& clipboard;
+  AutofillSink& autofill;
+  platform::Timers& timers = platform::systemTimers();
+  platform::Preferences& preferences = platform::Preferences::shared();
+  // Argon2id parameters of a new vault.
+  std::function<VaultKdfConfig()> newKdfConfig = &VaultKdfConfig::createDefault;
+  // Opening and unlocking: where firm-vault keys are kept (none: no firm key is read or deleted).
+  platform::SecureStorage* secureStorage = nullptr;
+};
+
+// One vault open besides the active one, as the sync service uploads it.
+struct OtherUnlockedVaultFile {
+  std::optional<VaultMeta> meta;
+  std::string fileJson;
+  VaultSyncInfo syncInfo;
+  std::string vaultId;
+};
+
+// The migration of the active vault to the cloud's per-entry format, started with the vault id and
+// a copy of its key; it ends by calling finishV2Migration(). The callable is dropped once it has
+// returned its task, so the task must not refer to the callable's own captures.
+using V2Migration =
+    std::function<platform::Task<void>(std::string vaultId, platform::SecretBytes key)>;
+
+// The one object through which every screen and service reads and changes vaults: the state of the
+// active vault, its decrypted data and keys, the registry, the vaults open besides it, and the
+// timers around them. Every change is announced to the listeners. Use from the main loop only;
+// the service lives for the whole run.
+class VaultService {
+ public:
+  // Every key buffer it holds is wiped when the service ends.
+  explicit VaultService(VaultServiceDependencies dependencies);
+  VaultService(const VaultService&) = delete;
+  VaultService& operator=(const VaultService&) = delete;
+
+  // Listeners are called after every change of state or data.
+  platform::Subscription addListener(std::function<void()> listener);
+
+  // State changes; each notifies once.
+  void setState(VaultState state);
+  void setError(std::string message);
+  // Raises the data revision and notifies.
+  void notifyDataChanged();
+
+  // Start-up: the registry and the initial vault.
+  platform::Task<void> initialize();
+  // Chooses the current vault when none is set and whether its file exists (locked) or not
+  // (uninitialized); the result tells whether the file exists.
+  platform::Task<bool> selectInitialVault();
+
+  // Makes an opened vault the active one (its data, envelope, keys, KDF parameters and path),
+  // unlocked with the auto-lock timer running: after an unlock, and when switching to an open
+  // vault.
+  void activateSession(UnlockedVaultSession session);
+
+  // Locks the active vault; other open vaults stay open.
+  void lock();
+  // Stops the background unlock, wipes and drops every open vault, then locks the active one.
+  void lockAll();
+  void startAutoLockTimer();
+  // Pushes the auto-lock out by the full interval while a vault is unlocked (every pointer-down).
+  void restartAutoLockTimer();
+  // Reacts to the application's life-cycle: hidden and paused clear the clipboard and lock all;
+  // inactive (the window only lost the focus) changes nothing.
+  void lockOnAppBackground(AppLifecycleState state);
+  platform::Subscription watchAppLifecycle(AppLifecycle& lifecycle);
+
+  // Queries.
+  bool isUnlocked() const;
+  // Throws VaultServiceException "Tresor ist gesperrt." unless unlocked.
+  void ensureUnlocked() const;
+  bool isVaultUnlocked(std::string_view vaultId) const;
+  int64_t countLockedVaults() const;
+  std::vector<VaultMeta> vaults() const { return registry_; }
+  std::optional<VaultMeta> firstVault() const;
+  std::optional<platform::SecretBytes> passwordKeyCopy() const;
+  std::map<std::string, platform::SecretBytes> unlockedPasswordKeys() const;
+  std::vector<OtherUnlockedVaultFile> otherUnlockedVaultFiles() const;
+  std::string exportVaultFileJson() const;
+  bool isRecoveryEnabled() const;
+  std::string defaultVaultFilePath() const;
+  // The first entry of the active vault with that id.
+  std::optional<VaultEntry> findEntryById(std::string_view id) const;
+  // The entries of the active vault, then those of every other open vault.
+  std::vector<CrossVaultEntryRow> entriesOfUnlockedVaults() const;
+
+  void setBreachCounts(std::map<std::string, int64_t> counts);
+  const std::optional<std::map<std::string, int64_t>>& breachCounts() const {
+    return breachCounts_;
+  }
+
+  // The sync service, once start-up has connected it (nullptr disconnects).
+  void connectSyncService(SyncConnection* sync) { sync_ = sync; }
+  void setAfterChangeHook(std::function<void()> hook) { afterChangeHook_ = std::move(hook); }
+  // A manual sync of the active vault through the connected sync service.
+  platform::Task<SyncResult> syncNow();
+
+  void startV2Migration(V2Migration migration);
+  void finishV2Migration();
+  bool v2MigrationRunning() const { return v2MigrationRunning_; }
+  double v2MigrationProgress() const { return v2MigrationProgress_; }
+  void setV2MigrationProgress(double progress) { v2MigrationProgress_ = progress; }
+  bool v2MigrationFlag() const { return v2MigrationFlag_; }
+  void setV2MigrationFlag(bool flag) { v2MigrationFlag_ = flag; }
+
+  // Encrypts the active vault's data into a new envelope in the layout of the previous one and
+  // writes it atomically. Does not notify; callers do.
+  platform::Task<void> saveVault();
+  // Runs the read-modify-save action after every change queued before it; gives the action's own
+  // result or failure. A failed change never blocks the ones after it.
+  template <class Action>
+  auto runVaultMutation(Action action) -> std::invoke_result_t<Action&> {
+    return changeQueue_.run(std::move(action));
+  }
+  // Whether a queued change is running or waiting.
+  bool pendingMutation() const { return changeQueue_.isBusy(); }
+
+  // Makes the very first vault ("default.brimlode") and leaves it active and unlocked. Refuses
+  // when a vault file already exists there.
+  platform::Task<void> createVault(platform::SecretBytes masterPassword);
+
+  // Fields.
+  VaultState state() const { return state_; }
+  const std::optional<VaultData>& vaultData() const { return vaultData_; }
+  std::optional<VaultData>& vaultData() { return vaultData_; }
+  const std::optional<VaultFile>& activeVaultFile() const { return activeVaultFile_; }
+  const std::optional<platform::SecretBytes>& passwordKey() const { return passwordKey_; }
+  const std::optional<platform::SecretBytes>& vaultKey() const { return vaultKey_; }
+  const std::optional<VaultKdfConfig>& kdfInUse() const { return kdfInUse_; }
+  const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+  const std::optional<std::string>& activeVaultPath() const { return activeVaultPath_; }
+  bool autoLockTimerRunning() const { return autoLockTimer_.isSet(); }
+  const UnlockedVaultSessions& unlockedSessions() const { return unlockedSessions_; }
+  UnlockedVaultSessions& unlockedSessions() { return unlockedSessions_; }
+  std::map<std::string, std::string>& backgroundUnlockErrors() { return backgroundUnlockErrors_; }
+  bool backgroundUnlockCancelled() const { return backgroundUnlockCancelled_; }
+  std::set<std::string>& shownVaultIds() { return shownVaultIds_; }
+  int64_t revision() const { return revision_; }
+  const std::string& deviceId() const { return deviceId_; }
+  const std::optional<VaultMeta>& currentVault() const { return currentVault_; }
+  const std::vector<VaultMeta>& registry() const { return registry_; }
+
+  // Vault management.
+  // Adds a vault while one is unlocked. A personal vault gets a fresh vault key wrapped under the
+  // active password key and KDF parameters and stays open in the background (the active vault
+  // does not change); a firm vault is handed to `firmVaults`. When a personal vault cannot be
+  // written, its registry record and files are removed again before the failure passes on.
+  platform::Task<VaultMeta> addVault(std::string name, bool isFirmVault,
+                                     FirmVaultCreator& firmVaults);
+  // Throws VaultServiceException when no password key or no KDF parameters are active.
+  NewWrappedVaultKey newWrappedVaultKey() const;
+  platform::Task<void> renameVault(std::string vaultId, std::string name);
+  // Refuses the active vault; wipes the keys of the vault's background session.
+  platform::Task<void> deleteVault(std::string vaultId);
+  // Makes the target the active vault: unlocked at once from its background session, else locked
+  // (file present) or uninitialized. The replaced keys are wiped.
+  platform::Task<void> switchVault(VaultMeta target);
+  // Replaces the active vault's settings, saves and restarts the auto-lock timer.
+  platform::Task<void> updateSettings(VaultSettings settings);
+
+  // Opening and unlocking.
+  // Unlocks the active vault with the master password; with a member key, that slot of a shared
+  // vault. Ends unlocked, or in the error state with the failure thrown.
+  platform::Task<void> openVault(const platform::SecretBytes& password,
+                                 std::optional<std::string> memberKey = std::nullopt);
+  // openVault; when the active vault does not open, the other vaults in registry order, the first
+  // that opens becoming active. Then unlocks every other vault with the same password in the
+  // background. When none opens, the active vault stays what it was.
+  platform::Task<void> unlockWithPassword(platform::SecretBytes password);
+  platform::Task<void> backgroundUnlockWithPassword(platform::SecretBytes password);
+  // Unlocks the active vault with a password key kept from an earlier unlock; the service owns
+  // the key from now on.
+  platform::Task<void> unlockWithStoredKey(platform::SecretBytes key,
+                                           std::optional<std::string> memberKey = std::nullopt);
+  // A firm vault's stored key first, then the active vault's key of the map, then any other
+  // vault's; then the other vaults of the map in the background.
+  platform::Task<void> unlockWithStoredKeys(std::map<std::string, platform::SecretBytes> keys);
+  platform::Task<void> backgroundUnlockWithStoredKeys(
+      std::map<std::string, platform::SecretBytes> keys, std::string openedVaultId);
+  // Waits until the running background unlock (and one queued behind it) has ended.
+  platform::Task<void> waitForBackgroundUnlock();
+  // Rewrites a legacy file with a new vault key wrapped by the password key; none when the file
+  // is not in the legacy layout. A failed write passes on.
+  platform::Task<std::optional<WrappedKeyUpgrade>> upgradeToWrappedVaultKey(
+      const platform::SecretBytes& passwordKey, std::string path, std::string_view payloadText,
+      const VaultKdfConfig& kdf, const VaultFile& envelope);
+  platform::Task<void> cleanupPendingFirmKeys();
+
+  // Recovery code and master password.
+  // Checks the master password against the active vault, then gives every vault of the registry
+  // that the password opens a recovery block for the words (new words when none are given).
+  // Gives the words applied. Words that are no valid recovery code fail.
+  platform::Task<platform::SecretBytes> enableRecoveryCode(
+      platform::SecretBytes masterPassword,
+      std::optional<platform::SecretBytes> words = std::nullopt);
+  // The recovery blocks for the words, built for every vault the password opens and written only
+  // when all of them could be built.
+  platform::Task<void> applyRecoveryCodeToAllVaults(platform::SecretBytes words,
+                                                    platform::SecretBytes masterPassword);
+  // New words in place of the old blocks; gives the new words.
+  platform::Task<platform::SecretBytes> regenerateRecoveryCode(
+      platform::SecretBytes masterPassword);
+  // Removes the recovery block from every vault that the master password opens.
+  platform::Task<void> disableRecoveryCode(platform::SecretBytes masterPassword);
+  // Re-wraps the active vault's key under the new password. The service changes only after the
+  // vault file was written; on any failure it holds what it held before.
+  platform::Task<void> changeMasterPassword(platform::SecretBytes currentPassword,
+                                            platform::SecretBytes newPassword);
+  // Re-wraps every vault that the recovery code opens under the new password (one new KDF block
+  // for all), then locks all vaults. Gives the number of vaults reset.
+  platform::Task<int64_t> resetMasterPasswordWithRecoveryCode(platform::SecretBytes words,
+                                                              platform::SecretBytes newPassword);
+
+ private:
+  // Overwrites the active keys with zeros and drops them with the KDF parameters.
+  void wipeKeys();
+  void notifyListeners();
+  // Hands the active vault's entries to the autofill service without waiting.
+  void pushEntriesToAutofill();
+  void clearClipboardInBackground(std::string_view failureDiagnostic);
+  std::string pathOfCurrentVault() const;
+  // The registry record with that id; nullptr when the registry holds none.
+  const VaultMeta* registryRecord(std::string_view vaultId) const;
+
+  SecureClipboard& clipboard_;
+  AutofillSink& autofill_;
+  platform::Timers& timers_;
+  platform::Preferences& preferences_;
+  std::function<VaultKdfConfig()> newKdfConfig_;
+  SyncConnection* sync_ = nullptr;
+
+  VaultState state_ = VaultState::uninitialized;
+  std::optional<VaultData> vaultData_;
+  std::optional<VaultFile> activeVaultFile_;
+  std::optional<platform::SecretBytes> passwordKey_;
+  std::optional<platform::SecretBytes> vaultKey_;
+  std::optional<VaultKdfConfig> kdfInUse_;
+  std::optional<std::string> errorMessage_;
+  std::optional<std::string> activeVaultPath_;
+  platform::TimerHandle autoLockTimer_;
+  UnlockedVaultSessions unlockedSessions_;
+  std::map<std::string, std::string> backgroundUnlockErrors_;
+  // The running background unlock of the other vaults; joining it waits for its end.
+  platform::SingleFlight<void> backgroundUnlock_;
+  bool backgroundUnlockCancelled_ = false;
+  std::set<std::string> shownVaultIds_;
+  // The change queue; its tail is the pending mutation.
+  platform::FifoQueue changeQueue_;
+  int64_t revision_ = 0;
+  std::optional<std::map<std::string, int64_t>> breachCounts_;
+  bool v2MigrationRunning_ = false;
+  double v2MigrationProgress_ = 0.0;
+  bool v2MigrationFlag_ = false;
+  std::string deviceId_;
+  std::function<void()> afterChangeHook_;
+  std::optional<VaultMeta> currentVault_;
+  std::vector<VaultMeta> registry_;
+
+  platform::ListenerList<> listeners_;
+  platform::Logger logger_{"VaultService"};
+  platform::LivenessToken liveness_;
+
+  // Vault management.
+  // Whether the vault is the active one: the current record's, or the one whose file is active.
+  bool isActiveVault(const std::string& vaultId) const;
+  // Keeps the active vault, when unlocked with a current record, among the open vaults (with
+  // copies of its keys); it stays active as well.
+  void stashActiveVault();
+  // Reloads the registry; a missing current record is taken from the vault whose file is active.
+  platform::Task<void> reloadRegistry();
+
+  // Opening and unlocking.
+  struct ActiveVaultChoice {
+    std::optional<VaultMeta> currentVault;
+    std::optional<std::string> activeVaultPath;
+    std::optional<VaultFile> activeVaultFile;
+    std::optional<std::string> errorMessage;
+  };
+  ActiveVaultChoice activeVaultChoice() const;
+  void restoreActiveVaultChoice(ActiveVaultChoice choice);
+  void makeCurrentVault(const VaultMeta& meta);
+  void rememberLastActiveVault(const std::string& vaultId);
+  bool isCurrentVault(const std::string& vaultId) const;
+  platform::Task<VaultFile> readActiveVaultFile();
+  platform::Task<void> adoptOpenedVault(VaultFile file, VaultKeys keys, bool awaitRegistryUpdate);
+  platform::Task<bool> tryUnlockWithStoredKey(platform::SecretBytes key,
+                                              std::optional<std::string> memberKey);
+  platform::Task<UnlockedVaultSession> openBesideActive(const VaultMeta& meta, VaultFile file,
+                                                        VaultKeys keys);
+  platform::Task<void> fillMissingUserId(std::string vaultId, std::string memberKey);
+  // Decrypts and decodes the payload; rewrites a legacy file, whose new envelope and vault key then
+  // replace those given.
+  platform::Task<VaultData> openPayload(std::string path, VaultFile& file, VaultKeys& keys);
+  void spawnLoggingFailure(platform::Task<void> task, std::string diagnostic);
+  void startBackgroundUnlock(platform::Task<void> run);
+  platform::Task<void> runBackgroundUnlockInTurn(uint64_t generation, platform::Task<void> run);
+  bool backgroundUnlockStopped(uint64_t generation) const;
+  void finishBackgroundUnlock(uint64_t generation);
+  platform::SecureStorage* secureStorage_ = nullptr;
+  // Raised by every start of a background unlock: an older run stops at its next check.
+  uint64_t backgroundUnlockGeneration_ = 0;
+
+  // Recovery code and master password.
+  // Gives the open copies of the vault (the active envelope, a cached session) the recovery fields
+  // of its file as just written, so that no later save writes back an older block.
+  void adoptRecoveryFields(std::string_view vaultId, std::string_view path,
+                           const VaultFile& written);
+};
+
+// The change queue of the vault service, as the import and entry actions call it.
+template <class Action>
+auto runVaultMutation(VaultService& service, Action action) {
+  return service.runVaultMutation(std::move(action));
+}
+
+}  // namespace brimlode::core

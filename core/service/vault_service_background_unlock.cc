@@ -1,0 +1,140 @@
+#include <exception>
+#include <utility>
+
+#include "core/service/vault_service.h"
+#include "core/storage/vault_storage.h"
+#include "platform/async/spawn.h"
+#include "platform/async/unhandled_exception.h"
+
+namespace brimlode::core {
+
+using platform::SecretBytes;
+using platform::Task;
+
+namespace {
+
+const char* flag(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+bool VaultService::backgroundUnlockStopped(uint64_t generation) const {
+  return backgroundUnlockCancelled_ || generation != backgroundUnlockGeneration_;
+}
+
+void VaultService::startBackgroundUnlock(Task<void> run) {
+  backgroundUnlockCancelled_ = false;
+  platform::spawn(runBackgroundUnlockInTurn(++backgroundUnlockGeneration_, std::move(run)));
+}
+
+Task<void> VaultService::runBackgroundUnlockInTurn(uint64_t generation, Task<void> run) {
+  // One background unlock at a time: a newer start waits for the older run, which stops at its
+  // next check; a start overtaken meanwhile never runs, and its keys go with it.
+  co_await waitForBackgroundUnlock();
+  if (generation != backgroundUnlockGeneration_) co_return;
+  auto action = [task = std::move(run)]() mutable { return std::move(task); };
+  Task<void> flight = backgroundUnlock_.run(std::move(action));
+  co_await flight;
+}
+
+Task<void> VaultService::waitForBackgroundUnlock() {
+  while (backgroundUnlock_.inFlight()) {
+    Task<void> join = backgroundUnlock_.run([]() -> Task<void> { co_return; });
+    try {
+      co_await join;
+    } catch (...) {
+      // The background unlock records its failures itself.
+    }
+  }
+}
+
+void VaultService::finishBackgroundUnlock(uint64_t generation) {
+  if (backgroundUnlockStopped(generation)) return;
+  logger_.info("Background unlock done. Cached=" + std::to_string(unlockedSessions_.size()) +
+               ", errors=" + std::to_string(backgroundUnlockErrors_.size()) + ".");
+  notifyDataChanged();
+}
+
+Task<UnlockedVaultSession> VaultService::openBesideActive(const VaultMeta& meta, VaultFile file,
+                                                          VaultKeys keys) {
+  std::string path = vaultFilePath(meta.id).string();
+  VaultData data = co_await openPayload(path, file, keys);
+  if (keys.foundMemberKey && !meta.userId) {
+    spawnLoggingFailure(fillMissingUserId(meta.id, *keys.foundMemberKey),
+                        "Registry update of a member key failed: ");
+  }
+  co_return UnlockedVaultSession{
+      std::move(data),          std::move(file),     std::move(keys.passwordKey),
+      std::move(keys.vaultKey), std::move(keys.kdf), std::move(path)};
+}
+
+Task<void> VaultService::backgroundUnlockWithPassword(SecretBytes password) {
+  const uint64_t generation = backgroundUnlockGeneration_;
+  platform::WeakLivenessToken alive = liveness_.weak();
+  std::vector<VaultMeta> vaults = registry_;
+  logger_.info("Background unlock: starting for " + std::to_string(vaults.size()) + " vaults");
+  for (const VaultMeta& meta : vaults) {
+    if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
+    if (isCurrentVault(meta.id) || unlockedSessions_.contains(meta.id)) continue;
+    logger_.info(std::string("Background unlock: trying vault (isFirm=") + flag(meta.isFirmVault) +
+                 " isShared=" + flag(meta.isShared) + ")");
+    std::optional<UnlockedVaultSession> session;
+    try {
+      std::string path = vaultFilePath(meta.id).string();
+      std::optional<VaultFile> file = co_await readVaultFile(path);
+      if (!file) throw BackgroundUnlockError("Vault-Datei nicht gefunden: " + path);
+      logger_.info("Background unlock: vault file loaded (v" + std::to_string(file->version) +
+                   " shared=" + flag(file->isShared) + " hasKdf=" + flag(file->kdf.has_value()) +
+                   ").");
+      VaultKeys keys =
+          co_await reachKeysWithPassword(*file, password, meta.userId, UnlockRoute::background);
+      UnlockedVaultSession opened =
+          co_await openBesideActive(meta, std::move(*file), std::move(keys));
+      session.emplace(std::move(opened));
+    } catch (const std::exception& error) {
+      if (alive.alive()) backgroundUnlockErrors_[meta.id] = platform::errorTextForm(error);
+    }
+    if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
+    if (session) {
+      unlockedSessions_.put(meta.id, std::move(*session));
+      backgroundUnlockErrors_.erase(meta.id);
+    }
+  }
+  finishBackgroundUnlock(generation);
+}
+
+Task<void> VaultService::backgroundUnlockWithStoredKeys(std::map<std::string, SecretBytes> keys,
+                                                        std::string openedVaultId) {
+  const uint64_t generation = backgroundUnlockGeneration_;
+  platform::WeakLivenessToken alive = liveness_.weak();
+  std::vector<VaultMeta> vaults = registry_;
+  for (const VaultMeta& meta : vaults) {
+    if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
+    auto key = keys.find(meta.id);
+    if (meta.id == openedVaultId || isCurrentVault(meta.id) ||
+        unlockedSessions_.contains(meta.id) || key == keys.end()) {
+      continue;
+    }
+    std::optional<UnlockedVaultSession> session;
+    try {
+      std::optional<VaultFile> file = co_await readVaultFile(vaultFilePath(meta.id));
+      if (!file) continue;
+      VaultKeys opened =
+          reachKeysWithStoredKey(*file, key->second.copy(), meta.userId, UnlockRoute::background);
+      UnlockedVaultSession unlocked =
+          co_await openBesideActive(meta, std::move(*file), std::move(opened));
+      session.emplace(std::move(unlocked));
+    } catch (const BackgroundUnlockError& rotated) {
+      if (alive.alive()) backgroundUnlockErrors_[meta.id] = rotated.message();
+    } catch (...) {
+      // A stored key that no longer fits only leaves its vault locked.
+    }
+    if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
+    if (session) {
+      unlockedSessions_.put(meta.id, std::move(*session));
+      backgroundUnlockErrors_.erase(meta.id);
+    }
+  }
+  finishBackgroundUnlock(generation);
+}
+
+}  // namespace brimlode::core

@@ -1,0 +1,92 @@
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/crypto/key_derivation.h"
+#include "core/crypto/vault_crypto.h"
+#include "core/envelope/vault_key_slots.h"
+#include "core/records/exceptions.h"
+#include "core/recovery/active_vault_password_check.h"
+#include "core/service/vault_service.h"
+
+namespace brimlode::core {
+
+using platform::SecretBytes;
+using platform::Task;
+
+namespace {
+
+constexpr char kLocked[] = "Tresor ist gesperrt.";
+
+void throwUnlessOpened(PasswordKeyCheck check, bool vaultKeyHeld) {
+  switch (check) {
+    case PasswordKeyCheck::opens:
+      return;
+    case PasswordKeyCheck::viaKeyAgreement:
+      throw VaultServiceException(
+          vaultKeyHeld
+              ? "Sharing-Schlüssel-Dienst nicht verfügbar — Passwortänderung derzeit nicht möglich."
+              : "Vault-Schlüssel nicht im Speicher — bitte Tresor entsperren und erneut "
+                "versuchen.");
+    case PasswordKeyCheck::wrongKey:
+    case PasswordKeyCheck::noMemberSlot:
+      break;
+  }
+  throw VaultServiceException("Aktuelles Passwort ist falsch.");
+}
+
+}  // namespace
+
+Task<void> VaultService::changeMasterPassword(SecretBytes currentPassword,
+                                              SecretBytes newPassword) {
+  // The vault whose envelope the current password is checked against; a switch while the keys
+  // are derived must not carry the change over to another vault.
+  std::optional<std::string> path = activeVaultPath_;
+  PasswordKeyCheck check = co_await checkActiveVaultPassword(*this, currentPassword, kLocked);
+  currentPassword.wipe();
+  if (activeVaultPath_ != path) throw VaultServiceException(kLocked);
+  throwUnlessOpened(check, vaultKey_.has_value());
+
+  VaultKdfConfig newKdf = newKdfConfig_();
+  SecretBytes newPasswordKey = co_await deriveVaultKey(newPassword.textView(), newKdf);
+  newPassword.wipe();
+  // The vault may have been locked or switched while the key was derived.
+  if (!isUnlocked() || !activeVaultFile_ || !passwordKey_ || activeVaultPath_ != path) {
+    throw VaultServiceException(kLocked);
+  }
+
+  VaultFile rewrapped = *activeVaultFile_;
+  if (vaultKey_) {
+    std::optional<std::string> userId = currentVault_ ? currentVault_->userId : std::nullopt;
+    // A legacy vault has no wrapped key: the save seals its payload with the new key instead.
+    replacePasswordKeySlot(rewrapped, userId, wrapVaultKey(*vaultKey_, newPasswordKey), newKdf);
+  }
+
+  // The new key becomes the service's only once the file holds it; until then the previous key,
+  // parameters and envelope stay at hand to be put back.
+  SecretBytes previousKey = std::move(*passwordKey_);
+  std::optional<VaultKdfConfig> previousKdf = std::move(kdfInUse_);
+  VaultFile previousEnvelope = std::move(*activeVaultFile_);
+  passwordKey_ = std::move(newPasswordKey);
+  kdfInUse_ = std::move(newKdf);
+  activeVaultFile_ = std::move(rewrapped);
+  std::exception_ptr failure;
+  try {
+    co_await saveVault();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // A lock during the save has wiped the new key; nothing is to be put back then.
+    if (isUnlocked() && activeVaultPath_ == path) {
+      passwordKey_ = std::move(previousKey);
+      kdfInUse_ = std::move(previousKdf);
+      activeVaultFile_ = std::move(previousEnvelope);
+    }
+    std::rethrow_exception(failure);
+  }
+  notifyListeners();
+}
+
+}  // namespace brimlode::core

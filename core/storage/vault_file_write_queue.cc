@@ -1,0 +1,41 @@
+#include "core/storage/vault_file_write_queue.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "core/storage/vault_storage.h"
+
+namespace brimlode::core {
+namespace {
+
+// The same file under two spellings of its path shares one queue.
+std::string queueKey(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  if (error) resolved = std::filesystem::absolute(path).lexically_normal();
+  return resolved.string();
+}
+
+}  // namespace
+
+platform::FifoQueue& vaultFileWriteQueue(const std::string& path) {
+  static std::map<std::string, std::unique_ptr<platform::FifoQueue>> queues;
+  std::unique_ptr<platform::FifoQueue>& queue = queues[queueKey(path)];
+  if (!queue) queue = std::make_unique<platform::FifoQueue>();
+  return *queue;
+}
+
+platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file) {
+  platform::FifoQueue& queue = vaultFileWriteQueue(path);
+  auto write = [path = std::move(path), file = std::move(file)]() -> platform::Task<void> {
+    co_await writeVaultFile(path, file);
+  };
+  // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.
+  platform::Task<void> queued = queue.run(std::move(write));
+  co_await queued;
+}
+
+}  // namespace brimlode::core

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "core/envelope/vault_file.h"
+#include "platform/async/fifo_queue.h"
+#include "platform/async/task.h"
+
+namespace brimlode::core {
+
+// The one queue of writers of the vault file at that path (and of its ".tmp" and ".backup"
+// companions): two writers of one file never run at the same time. The queue lives for the rest
+// of the run.
+platform::FifoQueue& vaultFileWriteQueue(const std::string& path);
+
+// writeVaultFile in the queue of the path. Every write of a vault file goes through here.
+platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file);
+
+}  // namespace brimlode::core

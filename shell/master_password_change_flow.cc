@@ -1,0 +1,80 @@
+#include "shell/master_password_change_flow.h"
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "core/records/exceptions.h"
+
+namespace brimlode::shell {
+
+using namespace std::chrono_literals;
+using platform::SecretBytes;
+using platform::Task;
+
+namespace {
+
+// The stored keys follow the new password; biometric unlock is a convenience whose failures never
+// undo the change.
+Task<void> renewBiometricKeys(const core::VaultService& service,
+                              core::BiometricKeyRenewal& biometrics) {
+  try {
+    bool enabled = co_await biometrics.isBiometricUnlockEnabled();
+    if (!enabled) co_return;
+    if (std::optional<SecretBytes> key = service.passwordKeyCopy()) {
+      co_await biometrics.updateLegacyBiometricKey(*key);
+    }
+    std::map<std::string, SecretBytes> keys = service.unlockedPasswordKeys();
+    if (!keys.empty()) co_await biometrics.updateBiometricKeysAfterPasswordChange(keys);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::string masterPasswordChangeFailureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const core::VaultServiceException& error) {
+    return error.message();
+  } catch (const platform::BrimlodeException& error) {
+    // The failures of network clients, by the names their exceptions carry.
+    std::string type = error.typeName();
+    if (type == "SocketException" || type == "ClientException") {
+      return "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.";
+    }
+    if (type == "TimeoutException") return "Zeitüberschreitung. Bitte später erneut versuchen.";
+  } catch (...) {
+  }
+  return "Master-Passwort-Änderung fehlgeschlagen. Bitte später erneut versuchen.";
+}
+
+Task<void> changeMasterPasswordFlow(core::VaultService& service,
+                                    ChangeMasterPasswordDialogView& dialog,
+                                    core::BiometricKeyRenewal& biometrics, SnackNotifier& notifier,
+                                    platform::WeakLivenessToken shown) {
+  if (!dialog.validateForm()) co_return;
+  dialog.setBusy(true);
+  SecretBytes currentPassword = dialog.currentPassword();
+  SecretBytes newPassword = dialog.newPassword();
+  std::exception_ptr failure;
+  try {
+    co_await service.changeMasterPassword(std::move(currentPassword), std::move(newPassword));
+    co_await renewBiometricKeys(service, biometrics);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!shown.alive()) co_return;
+  if (failure) {
+    notifier.showSnack(masterPasswordChangeFailureText(failure), core::SnackType::error, 4s);
+    dialog.setBusy(false);
+    co_return;
+  }
+  dialog.clearFields();
+  dialog.setBusy(false);
+  dialog.close();
+  notifier.showSnack("Master-Passwort geändert", core::SnackType::success, 4s);
+}
+
+}  // namespace brimlode::shell

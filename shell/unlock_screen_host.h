@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/biometric/biometric_service.h"
+#include "core/unlock/unlock_lockout.h"
+#include "core/unlock/vault_unlock_access.h"
+#include "platform/async/liveness_token.h"
+
+namespace brimlode::shell {
+
+// What the unlock sequences change on the unlock screen; the screen's controller implements it.
+class UnlockScreenHost {
+ public:
+  virtual ~UnlockScreenHost() = default;
+
+  virtual bool isBusy() const = 0;
+  virtual void setBusy(bool busy) = 0;
+  virtual void setErrorText(std::optional<std::string> text) = 0;
+  virtual void clearPasswordField() = 0;
+  // Runs the shake animation from its start.
+  virtual void startShake() = 0;
+  virtual void hideBiometricButton() = 0;
+  virtual void setBiometricWarning(std::optional<std::string> text) = 0;
+  // Consecutive failed refreshes of the biometric keys after password unlocks.
+  virtual int biometricUpdateFailures() const = 0;
+  virtual void setBiometricUpdateFailures(int failures) = 0;
+};
+
+// What the unlock sequences work with. The services and the lockout outlive every screen; the
+// screen is touched only while it is shown, checked after every wait.
+struct UnlockScreenContext {
+  core::VaultUnlockAccess& vault;
+  core::BiometricService& biometrics;
+  UnlockScreenHost& screen;
+  core::UnlockLockout& lockout;
+  platform::WeakLivenessToken screenAlive;
+
+  bool shown() const { return screenAlive.alive(); }
+};
+
+}  // namespace brimlode::shell
