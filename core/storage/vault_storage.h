@@ -31,7 +31,8 @@ bool vaultFileExists(const std::filesystem::path& path);
 // Keeps the previous file as path + ".backup", then replaces the file atomically with the
 // envelope's JSON text (mode 0600, flushed, directory flushed). Any failure is a
 // LocalStorageException "Fehler beim Speichern der Tresor-Datei: ..."; the file then still holds
-// its previous complete content.
+// its previous complete content (or already the new one, when only flushing the directory
+// failed), and the backup holds the previous content or, when writing it failed, is gone.
 platform::Task<void> writeVaultFile(std::filesystem::path path, VaultFile file);
 
 // The envelope at the path, or none when there is no file. Failures are LocalStorageException:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "tests/core/support/vault_service_fixture.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/python_script.h"
 
@@ -103,6 +105,57 @@ TEST_F(VaultSavingTest, PersonalSaveChangesOnlyThePayloadAndTheSyncBlock) {
   EXPECT_NE(again.encryption.iv, after.encryption.iv);
   EXPECT_EQ(fileOnDisk(defaultVaultFilePath().string() + ".backup").toJsonText(),
             after.toJsonText());
+}
+
+TEST_F(VaultSavingTest, ASaveOnAFailingDiskFailsAndKeepsTheChangeForTheNextSave) {
+  using Call = testing::FailingFileSystem::Call;
+  createVault();
+  service_->setAfterChangeHook([this] { ++hookCalls_; });
+  const std::string path = defaultVaultFilePath().string();
+  const std::string backup = path + ".backup";
+  struct Case {
+    Call call;
+    int nth;  // the backup is written and flushed before the vault file
+    int error;
+    std::string operation;
+  };
+  for (const Case& row : {
+           Case{Call::write, 2, ENOSPC, "Cannot write file"},
+           Case{Call::syncFile, 2, EIO, "Cannot flush file"},
+           Case{Call::rename, 1, EACCES, "Cannot rename file"},
+           Case{Call::syncDirectory, 1, EIO, "Cannot flush directory"},
+       }) {
+    SCOPED_TRACE(row.operation);
+    service_->vaultData()->entries = dataWithEntry("Vorher").entries;
+    save();
+    const std::string before = testing::readFileText(path);
+    const int hookCallsBefore = hookCalls_;
+    service_->vaultData()->entries = dataWithEntry("Nachher").entries;
+    {
+      testing::FailingFileSystem disk(row.call, row.nth, row.error);
+      try {
+        runUntilComplete(service_->saveVault());
+        ADD_FAILURE() << "no failure";
+      } catch (const LocalStorageException& error) {
+        EXPECT_TRUE(error.message().starts_with(
+            "Fehler beim Speichern der Tresor-Datei: FileSystemException: " + row.operation))
+            << error.message();
+      }
+    }
+    EXPECT_EQ(hookCalls_, hookCallsBefore);
+    EXPECT_EQ(testing::readFileText(backup), before);
+    // Only a failed flush of the folder comes after the new file has taken the old one's place.
+    if (row.call == Call::syncDirectory) {
+      EXPECT_EQ(openWithKey(fileOnDisk(), *service_->vaultKey()).entries.at(0).title, "Nachher");
+    } else {
+      EXPECT_EQ(testing::readFileText(path), before);
+      EXPECT_EQ(openWithKey(fileOnDisk(), *service_->vaultKey()).entries.at(0).title, "Vorher");
+    }
+
+    save();
+    EXPECT_EQ(openWithKey(fileOnDisk(), *service_->vaultKey()).entries.at(0).title, "Nachher");
+    EXPECT_EQ(hookCalls_, hookCallsBefore + 1);
+  }
 }
 
 TEST_F(VaultSavingTest, ALegacyVaultStaysLegacy) {

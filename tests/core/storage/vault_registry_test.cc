@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "core/records/exceptions.h"
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "platform/file_system_error.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
@@ -173,6 +176,54 @@ TEST_F(VaultRegistryTest, FailedWriteKeepsThePreviousRegistry) {
   EXPECT_THROW(runUntilComplete(updateVaultRegistryEntry(record("a", "Neu"))),
                platform::FileSystemError);
   EXPECT_EQ(testing::readFileText(registryPath()), before);
+}
+
+TEST_F(VaultRegistryTest, AFailingDiskLeavesOneCompleteRegistry) {
+  using Call = testing::FailingFileSystem::Call;
+  const fs::path temporary = registryPath().string() + ".tmp";
+  struct Case {
+    Call call;
+    int error;
+    std::string operation;
+    fs::path failedPath;
+  };
+  for (const Case& row : {
+           Case{Call::write, ENOSPC, "Cannot write file", temporary},
+           Case{Call::syncFile, EIO, "Cannot flush file", temporary},
+           Case{Call::rename, EACCES, "Cannot rename file", temporary},
+           Case{Call::syncDirectory, EIO, "Cannot flush directory", vaultDirectory()},
+       }) {
+    SCOPED_TRACE(row.operation);
+    fs::remove_all(vaultDirectory());
+    runUntilComplete(writeVaultRegistry(vaultDirectory(), {record("a", "Eins")}));
+    const std::string before = testing::readFileText(registryPath());
+    {
+      testing::FailingFileSystem disk(row.call, 1, row.error);
+      try {
+        runUntilComplete(updateVaultRegistryEntry(record("a", "Neu")));
+        ADD_FAILURE() << "no failure";
+      } catch (const platform::FileSystemError& error) {
+        EXPECT_EQ(error.errorNumber(), row.error);
+        EXPECT_TRUE(error.message().starts_with(row.operation + ", path = '" +
+                                                row.failedPath.string() + "'"))
+            << error.message();
+      }
+    }
+    // Only a failed flush of the folder comes after the new registry has taken the old one's
+    // place.
+    const bool replaced = row.call == Call::syncDirectory;
+    if (!replaced) {
+      EXPECT_EQ(testing::readFileText(registryPath()), before);
+    }
+    std::vector<VaultMeta> records = runUntilComplete(loadVaultRegistry());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, replaced ? "Neu" : "Eins");
+    EXPECT_EQ(fs::exists(temporary), row.call == Call::rename);
+
+    runUntilComplete(updateVaultRegistryEntry(record("a", "Zwei")));
+    EXPECT_EQ(runUntilComplete(loadVaultRegistry()).at(0).name, "Zwei");
+    EXPECT_EQ(otherFiles(), std::vector<std::string>{"vaults.json"});
+  }
 }
 
 TEST_F(VaultRegistryTest, UpdatesStartedTogetherBothReachTheFile) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "core/records/exceptions.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
@@ -112,6 +115,58 @@ TEST_F(VaultStorageTest, FailedWriteLeavesThePreviousCompleteFile) {
         << message;
     EXPECT_EQ(testing::readFileText(path), first);
     fs::remove_all(obstacle);
+  }
+}
+
+TEST_F(VaultStorageTest, AFailingDiskLeavesCompleteVersionsOfTheFileAndItsBackup) {
+  using Call = testing::FailingFileSystem::Call;
+  const std::string second = envelope("endlaXRl").toJsonText();
+  const std::string third = envelope("ZHJpdHRl").toJsonText();
+  const fs::path path = vaultFilePath("default");
+  const fs::path backup = path.string() + ".backup";
+  const fs::path temporary = path.string() + ".tmp";
+  struct Case {
+    Call call;
+    int nth;  // the backup is written and flushed before the vault file
+    int error;
+    std::string operation;
+    fs::path failedPath;
+    std::string fileAfter;
+    std::string backupAfter;  // empty: no backup
+  };
+  for (const Case& row : {
+           Case{Call::write, 1, ENOSPC, "Cannot write file", backup, second, ""},
+           Case{Call::syncFile, 1, EIO, "Cannot flush file", backup, second, ""},
+           Case{Call::write, 2, ENOSPC, "Cannot write file", temporary, second, second},
+           Case{Call::syncFile, 2, EIO, "Cannot flush file", temporary, second, second},
+           Case{Call::rename, 1, EACCES, "Cannot rename file", temporary, second, second},
+           // The new file has already taken the old one's place when the folder's flush fails.
+           Case{Call::syncDirectory, 1, EIO, "Cannot flush directory", path.parent_path(), third,
+                second},
+       }) {
+    SCOPED_TRACE(row.operation + " " + row.failedPath.filename().string());
+    fs::remove_all(path.parent_path());
+    runUntilComplete(writeVaultFile(path, envelope("Zmlyc3Q=")));
+    runUntilComplete(writeVaultFile(path, envelope("endlaXRl")));
+    {
+      testing::FailingFileSystem disk(row.call, row.nth, row.error);
+      std::string message = failureOf(writeVaultFile(path, envelope("ZHJpdHRl")));
+      EXPECT_TRUE(message.starts_with(
+          "Fehler beim Speichern der Tresor-Datei: FileSystemException: " + row.operation +
+          ", path = '" + row.failedPath.string() + "'"))
+          << message;
+      EXPECT_TRUE(message.ends_with("errno = " + std::to_string(row.error) + ")")) << message;
+    }
+    EXPECT_EQ(testing::readFileText(path), row.fileAfter);
+    EXPECT_EQ(runUntilComplete(readVaultFile(path))->toJsonText(), row.fileAfter);
+    EXPECT_EQ(fs::exists(backup), !row.backupAfter.empty());
+    EXPECT_EQ(testing::readFileText(backup), row.backupAfter);
+    EXPECT_EQ(testing::readFileText(temporary), row.call == Call::rename ? third : "");
+
+    runUntilComplete(writeVaultFile(path, envelope("ZHJpdHRl")));
+    EXPECT_EQ(testing::readFileText(path), third);
+    EXPECT_EQ(testing::readFileText(backup), row.fileAfter);
+    EXPECT_FALSE(fs::exists(temporary));
   }
 }
 
