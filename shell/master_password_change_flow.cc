@@ -5,7 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/records/exceptions.h"
+#include "platform/brimlode_exception.h"
+#include "shell/failure_message.h"
 
 namespace brimlode::shell {
 
@@ -36,8 +37,6 @@ Task<void> renewBiometricKeys(const core::VaultService& service,
 std::string masterPasswordChangeFailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const core::VaultServiceException& error) {
-    return error.message();
   } catch (const platform::BrimlodeException& error) {
     // The failures of network clients, by the names their exceptions carry.
     std::string type = error.typeName();
@@ -47,7 +46,8 @@ std::string masterPasswordChangeFailureText(const std::exception_ptr& failure) {
     if (type == "TimeoutException") return "Zeitüberschreitung. Bitte später erneut versuchen.";
   } catch (...) {
   }
-  return "Master-Passwort-Änderung fehlgeschlagen. Bitte später erneut versuchen.";
+  return failureMessage(failure,
+                        "Master-Passwort-Änderung fehlgeschlagen. Bitte später erneut versuchen.");
 }
 
 Task<void> changeMasterPasswordFlow(core::VaultService& service,
