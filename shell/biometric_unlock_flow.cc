@@ -2,6 +2,7 @@
 
 #include "core/records/exceptions.h"
 #include "platform/logger.h"
+#include "shell/failure_message.h"
 
 namespace brimlode::shell {
 
@@ -16,7 +17,6 @@ constexpr char kOutdatedKey[] =
 constexpr char kNoKeyForVault[] =
     "Kein Biometrie-Schlüssel für diesen Tresor. Bitte mit Passwort entsperren.";
 constexpr char kBiometricFailed[] = "Biometrie fehlgeschlagen. Bitte Passwort eingeben.";
-constexpr char kUnlockFailed[] = "Entsperren fehlgeschlagen. Bitte erneut versuchen.";
 
 const platform::Logger& log() {
   static const platform::Logger logger("UnlockScreen");
@@ -34,19 +34,19 @@ Task<void> unlockWithStoredKeys(UnlockScreenContext context, Task<void> unlock) 
   if (!context.shown()) co_return;
   context.screen.setBusy(true);
   context.screen.setErrorText(std::nullopt);
-  std::optional<std::string> failure;
-  bool shake = false;
+  std::exception_ptr failure;
   try {
     co_await unlock;
-  } catch (const core::VaultServiceException& error) {
-    failure = error.message();
-    shake = true;
   } catch (...) {
-    failure = kUnlockFailed;
+    failure = std::current_exception();
   }
   if (!context.shown()) co_return;
-  if (shake) context.screen.startShake();
-  if (failure) context.screen.setErrorText(*failure);
+  if (failure) {
+    // Only keys that the vault service refused shake the screen.
+    std::optional<std::string> refusal = vaultServiceMessage(failure);
+    if (refusal) context.screen.startShake();
+    context.screen.setErrorText(refusal.value_or(kUnlockFailedText));
+  }
   context.screen.setBusy(false);
 }
 

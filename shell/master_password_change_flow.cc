@@ -5,7 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/records/exceptions.h"
+#include "platform/network_error.h"
+#include "shell/failure_message.h"
 
 namespace brimlode::shell {
 
@@ -36,18 +37,15 @@ Task<void> renewBiometricKeys(const core::VaultService& service,
 std::string masterPasswordChangeFailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const core::VaultServiceException& error) {
-    return error.message();
-  } catch (const platform::BrimlodeException& error) {
-    // The failures of network clients, by the names their exceptions carry.
-    std::string type = error.typeName();
-    if (type == "SocketException" || type == "ClientException") {
-      return "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.";
-    }
-    if (type == "TimeoutException") return "Zeitüberschreitung. Bitte später erneut versuchen.";
+  } catch (const platform::NetworkTimeoutError&) {
+    // A time-out is a network failure too, so it is told apart first.
+    return "Zeitüberschreitung. Bitte später erneut versuchen.";
+  } catch (const platform::NetworkError&) {
+    return "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.";
   } catch (...) {
   }
-  return "Master-Passwort-Änderung fehlgeschlagen. Bitte später erneut versuchen.";
+  return failureMessage(failure,
+                        "Master-Passwort-Änderung fehlgeschlagen. Bitte später erneut versuchen.");
 }
 
 Task<void> changeMasterPasswordFlow(core::VaultService& service,

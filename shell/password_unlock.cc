@@ -1,8 +1,8 @@
 #include "shell/password_unlock.h"
 
-#include "core/records/exceptions.h"
 #include "platform/async/spawn.h"
 #include "shell/biometric_key_refresh.h"
+#include "shell/failure_message.h"
 
 namespace brimlode::shell {
 
@@ -25,10 +25,8 @@ Task<void> attemptPasswordUnlock(UnlockScreenContext context, SecretBytes passwo
   std::optional<std::string> failure;
   try {
     co_await context.vault.unlockWithPassword(std::move(password));
-  } catch (const core::VaultServiceException& error) {
-    failure = error.message();
   } catch (...) {
-    failure = "Entsperren fehlgeschlagen. Bitte erneut versuchen.";
+    failure = failureMessage(std::current_exception(), kUnlockFailedText);
   }
 
   if (!failure) {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/records/exceptions.h"
+#include "shell/failure_message.h"
 
 namespace brimlode::shell {
 
@@ -40,10 +40,8 @@ Task<void> handleRecoveryCodeAction(core::VaultService& service, RecoveryCodeCar
   std::optional<SecretBytes> newCode;
   try {
     newCode = co_await runAction(service, action, std::move(*password));
-  } catch (const core::VaultServiceException& error) {
-    failure = error.message();
   } catch (...) {
-    failure = "Ein unerwarteter Fehler ist aufgetreten.";
+    failure = failureMessage(std::current_exception(), "Ein unerwarteter Fehler ist aufgetreten.");
   }
   if (!shown.alive()) co_return;
   if (failure) {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/records/exceptions.h"
 #include "core/recovery/master_password_policy.h"
 #include "core/recovery/recovery_code.h"
+#include "shell/failure_message.h"
 
 namespace brimlode::shell {
 
@@ -63,10 +63,9 @@ Task<void> resetWithRecoveryCodeFlow(core::VaultService& service, RecoveryResetF
   try {
     count = co_await service.resetMasterPasswordWithRecoveryCode(std::move(words),
                                                                  std::move(newPassword));
-  } catch (const core::VaultServiceException& error) {
-    failure = error.message();
   } catch (...) {
-    failure = "Wiederherstellung fehlgeschlagen. Bitte erneut versuchen.";
+    failure = failureMessage(std::current_exception(),
+                             "Wiederherstellung fehlgeschlagen. Bitte erneut versuchen.");
   }
   if (!shown.alive()) co_return;
   if (count) {

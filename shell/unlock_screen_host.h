@@ -10,6 +10,9 @@
 
 namespace brimlode::shell {
 
+// What the unlock screen shows when opening failed for a reason the vault service did not word.
+inline constexpr char kUnlockFailedText[] = "Entsperren fehlgeschlagen. Bitte erneut versuchen.";
+
 // What the unlock sequences change on the unlock screen; the screen's controller implements it.
 class UnlockScreenHost {
  public:

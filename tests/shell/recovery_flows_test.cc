@@ -15,6 +15,7 @@
 #include "platform/fake_local_authentication.h"
 #include "platform/file_io.h"
 #include "platform/memory_secure_storage.h"
+#include "platform/network_error.h"
 #include "shell/master_password_change_flow.h"
 #include "shell/recovery_code_card.h"
 #include "shell/recovery_reset_form.h"
@@ -312,26 +313,16 @@ TEST_F(RecoveryFlowsTest, ChangeFlowRenewsWhatTheBiometricServiceStores) {
   EXPECT_TRUE(std::ranges::equal(keys->at("default").view(), newKey));
 }
 
-class NamedFailure final : public platform::BrimlodeException {
- public:
-  NamedFailure(std::string type) : BrimlodeException("failed"), type_(std::move(type)) {}
-  std::string typeName() const override { return type_; }
-
- private:
-  std::string type_;
-};
-
 TEST(MasterPasswordChangeFailureTextTest, NamesTheKindOfFailure) {
   EXPECT_EQ(masterPasswordChangeFailureText(
                 std::make_exception_ptr(VaultServiceException("Tresor ist gesperrt."))),
             "Tresor ist gesperrt.");
-  for (const char* type : {"SocketException", "ClientException"}) {
-    EXPECT_EQ(masterPasswordChangeFailureText(std::make_exception_ptr(NamedFailure(type))),
-              "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.");
-  }
-  EXPECT_EQ(
-      masterPasswordChangeFailureText(std::make_exception_ptr(NamedFailure("TimeoutException"))),
-      "Zeitüberschreitung. Bitte später erneut versuchen.");
+  EXPECT_EQ(masterPasswordChangeFailureText(
+                std::make_exception_ptr(platform::NetworkError("Connection refused"))),
+            "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.");
+  EXPECT_EQ(masterPasswordChangeFailureText(
+                std::make_exception_ptr(platform::NetworkTimeoutError("No answer in 30 s"))),
+            "Zeitüberschreitung. Bitte später erneut versuchen.");
   for (std::exception_ptr other : {std::make_exception_ptr(LocalStorageException("x")),
                                    std::make_exception_ptr(std::runtime_error("x"))}) {
     EXPECT_EQ(masterPasswordChangeFailureText(other),

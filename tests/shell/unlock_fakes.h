@@ -9,13 +9,10 @@
 
 #include "core/unlock/vault_unlock_access.h"
 #include "shell/unlock_screen_host.h"
+#include "tests/platform/secure_storage_contract.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::testing {
-
-inline std::string textOf(const platform::SecretBytes& bytes) {
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 inline core::BiometricKeyMap keyMap(const std::map<std::string, std::string>& texts) {
   core::BiometricKeyMap keys;
@@ -25,7 +22,7 @@ inline core::BiometricKeyMap keyMap(const std::map<std::string, std::string>& te
 
 inline std::map<std::string, std::string> keyTexts(const core::BiometricKeyMap& keys) {
   std::map<std::string, std::string> texts;
-  for (const auto& [id, key] : keys) texts.emplace(id, textOf(key));
+  for (const auto& [id, key] : keys) texts.emplace(id, secretText(key));
   return texts;
 }
 
@@ -36,20 +33,17 @@ class FakeVaultUnlock final : public core::VaultUnlockAccess {
   explicit FakeVaultUnlock(VirtualClock& clock) : clock_(clock) {}
 
   platform::Task<void> unlockWithPassword(platform::SecretBytes password) override {
-    passwords.push_back(textOf(password));
-    co_await takeTime(unlockTime);
-    if (unlockFailure) std::rethrow_exception(unlockFailure);
+    passwords.push_back(secretText(password));
+    co_await answerUnlock();
   }
   platform::Task<void> unlockWithStoredKeys(core::BiometricKeyMap keys) override {
     storedKeyMaps.push_back(keyTexts(keys));
-    co_await takeTime(unlockTime);
-    if (unlockFailure) std::rethrow_exception(unlockFailure);
+    co_await answerUnlock();
   }
   platform::Task<void> unlockWithStoredKey(platform::SecretBytes key,
                                            std::optional<std::string> memberKey) override {
-    storedKeys.emplace_back(textOf(key), memberKey);
-    co_await takeTime(unlockTime);
-    if (unlockFailure) std::rethrow_exception(unlockFailure);
+    storedKeys.emplace_back(secretText(key), memberKey);
+    co_await answerUnlock();
   }
   platform::Task<void> waitForBackgroundUnlock() override {
     co_await takeTime(backgroundUnlockTime);
@@ -75,6 +69,11 @@ class FakeVaultUnlock final : public core::VaultUnlockAccess {
   std::vector<std::pair<std::string, std::optional<std::string>>> storedKeys;
 
  private:
+  // Every unlock takes `unlockTime`, then throws `unlockFailure` when one is set.
+  platform::Task<void> answerUnlock() {
+    co_await takeTime(unlockTime);
+    if (unlockFailure) std::rethrow_exception(unlockFailure);
+  }
   // No time at all completes at once, without the clock.
   platform::Task<void> takeTime(std::chrono::milliseconds duration) {
     if (duration.count() > 0) co_await clock_.delay(duration);
