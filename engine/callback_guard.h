@@ -12,6 +12,8 @@ namespace brimlode::engine {
 using CallbackErrorHandler = std::function<void(std::exception_ptr)>;
 
 // Replaces the process-wide handler; an empty handler restores the default, which logs the error.
+// In the program, start-up points it once at the platform's unhandled-exception handler
+// (platform/window/engine_callback_errors.h), the one hook for errors nobody waits for.
 void setCallbackErrorHandler(CallbackErrorHandler handler);
 
 // Hands an exception to the current handler; never throws.

@@ -4,8 +4,6 @@
 
 #include <stdexcept>
 
-#include "engine/app_environment.h"
-
 namespace brimlode::platform {
 
 namespace {
@@ -18,8 +16,9 @@ std::string& processApplicationId() {
 }  // namespace
 
 std::string applicationId() {
-  std::string running = engine::applicationId();
-  return running.empty() ? processApplicationId() : running;
+  GApplication* running = g_application_get_default();
+  const char* id = running != nullptr ? g_application_get_application_id(running) : nullptr;
+  return id != nullptr ? id : processApplicationId();
 }
 
 void setApplicationId(const std::string& id) {

@@ -8,8 +8,10 @@ namespace brimlode::platform {
 
 using UnhandledExceptionHandler = std::function<void(std::exception_ptr)>;
 
-// Sets the one handler for exceptions that nobody awaits: those escaping spawned tasks and main
-// loop callbacks. An empty handler restores the default, which writes a diagnostic line.
+// Sets the one handler for exceptions that nobody awaits: those escaping spawned tasks, main loop
+// callbacks and listeners, and, once start-up has routed them here, engine callbacks
+// (platform/window/engine_callback_errors.h). An empty handler restores the default, which writes
+// a diagnostic line.
 void setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
 
 // Hands an exception to the handler. Never throws.

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/launcher/launcher_program.h"
 #include "tests/launcher/poll_until.h"
@@ -66,6 +69,23 @@ TEST(LauncherTest, HeaderBarUnderGnomeShell) {
   EXPECT_EQ(program.value("titlebar"), "header-bar");
   EXPECT_EQ(program.value("header-title"), "Pellix Installer");
   EXPECT_EQ(program.value("header-close"), "yes");
+}
+
+// The engine (lib/libui_engine.so) and the application library (lib/libapp.so, with the platform
+// linked in) hand errors nobody waits for to the one handler the application installed.
+TEST(LauncherTest, ErrorsNobodyWaitsForReachTheApplicationsOneHandler) {
+  PrivateXServer server;
+  LauncherProgram program(server, {});
+  ASSERT_TRUE(program.waitUntilReady());
+  program.process().writeLine("fail-unawaited");
+  std::vector<std::string> reported;
+  for (int i = 0; i < 2; ++i) {
+    std::optional<std::string> error = program.waitFor("unhandled");
+    ASSERT_TRUE(error);
+    reported.push_back(*error);
+  }
+  // The task fails before the command returns, the posted engine callback afterwards.
+  EXPECT_EQ(reported, (std::vector<std::string>{"Aufgabe kaputt", "Fenster kaputt"}));
 }
 
 TEST(LauncherTest, TwoStartsRunAsTwoProcesses) {

@@ -13,6 +13,8 @@
 //   listen-window-events         report window events ("window-event <name>")
 //   listen-power                 report "suspend" calls and keep them unanswered until
 //   answer-suspend               answers the kept call
+//   fail-unawaited               let an engine callback and a spawned task throw; the one
+//                                unhandled-exception handler reports each ("unhandled <text>")
 //   quit                         end the application
 // Life-cycle changes are reported at any time ("lifecycle <state>").
 
@@ -23,15 +25,19 @@
 #include <cstdio>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/app_environment.h"
 #include "engine/executable_directory.h"
 #include "engine/lifecycle.h"
+#include "engine/main_loop.h"
 #include "engine/method_channel.h"
 #include "engine/run_app.h"
 #include "platform/async/spawn.h"
+#include "platform/async/unhandled_exception.h"
 #include "platform/brimlode_exception.h"
+#include "platform/window/engine_callback_errors.h"
 #include "platform/window/screen_info_client.h"
 #include "platform/window/window_manager_client.h"
 
@@ -129,6 +135,11 @@ Task<void> setUpWindow() {
   }
 }
 
+Task<void> failingTask() {
+  throw std::runtime_error("Aufgabe kaputt");
+  co_return;
+}
+
 std::optional<MethodCall> keptSuspendCall;
 
 MethodChannel& powerChannel() {
@@ -168,6 +179,9 @@ void handleCommand(const std::string& line) {
     keptSuspendCall->respond(MethodResult::success());
     keptSuspendCall.reset();
     report("answered");
+  } else if (command == "fail-unawaited") {
+    brimlode::engine::postToMainLoop([] { throw std::runtime_error("Fenster kaputt"); });
+    brimlode::platform::spawn(failingTask());
   } else if (command == "quit") {
     g_application_quit(g_application_get_default());
   }
@@ -188,6 +202,10 @@ gboolean onInput(GIOChannel* channel, GIOCondition, gpointer) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void appMain() {
+  brimlode::platform::routeEngineCallbackErrors();
+  brimlode::platform::setUnhandledExceptionHandler([](std::exception_ptr error) {
+    report("unhandled", brimlode::platform::describeException(error));
+  });
   report("pid", std::to_string(getpid()));
   for (const std::string& argument : brimlode::engine::entryArguments()) {
     gchar* escaped = g_strescape(argument.c_str(), nullptr);

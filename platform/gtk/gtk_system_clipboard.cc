@@ -1,4 +1,4 @@
-#include "platform/clipboard/gtk_system_clipboard.h"
+#include "platform/gtk/gtk_system_clipboard.h"
 
 #include <gtk/gtk.h>
 

@@ -1,0 +1,30 @@
+# cmake -DPROGRAM_LIST=<file> -P CheckDisplayFreeLinks.cmake
+# Fails when a program listed in PROGRAM_LIST (one path a line) loads GTK 3, GDK 3 or the engine,
+# directly or through another library. The programs are linked with --no-as-needed, so that what
+# they load is everything on their link lines.
+file(STRINGS "${PROGRAM_LIST}" programs)
+if(NOT programs)
+  message(FATAL_ERROR "No programs listed in ${PROGRAM_LIST}")
+endif()
+set(failures "")
+foreach(program IN LISTS programs)
+  if(NOT EXISTS "${program}")
+    message(FATAL_ERROR "Not built: ${program}")
+  endif()
+  execute_process(COMMAND ldd "${program}" OUTPUT_VARIABLE loaded ERROR_VARIABLE ldd_error
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "ldd ${program} failed: ${ldd_error}")
+  endif()
+  string(REGEX MATCHALL "lib(gtk-3|gdk-3|ui_engine)\\.so[^ \t\n]*" found "${loaded}")
+  if(found)
+    list(REMOVE_DUPLICATES found)
+    list(JOIN found ", " names)
+    string(APPEND failures "\n  ${program}: ${names}")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Display-free programs that load GTK or the engine:${failures}")
+endif()
+list(LENGTH programs count)
+message(STATUS "${count} display-free programs load neither GTK nor the engine")
