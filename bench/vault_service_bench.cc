@@ -16,6 +16,7 @@
 #include "core/storage/vault_storage.h"
 #include "platform/async/timers.h"
 #include "platform/preferences.h"
+#include "tests/core/support/vault_service_internals.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
@@ -66,8 +67,8 @@ struct Fixture {
   explicit Fixture(int64_t count) {
     std::filesystem::remove_all(core::vaultDirectory());
     runUntilComplete(service->createVault(platform::SecretBytes::fromText("Benchmark-Passwort")));
-    service->vaultData()->entries = sampleEntries(count);
-    runUntilComplete(service->saveVault());
+    runUntilComplete(service->changeVault(
+        [count](core::VaultData& data) { data.entries = sampleEntries(count); }));
   }
 
   const brimlode::testing::TempHome& home = benchmarkHome();
@@ -86,7 +87,15 @@ struct Fixture {
 
 void saveVault(benchmark::State& state) {
   Fixture fixture(state.range(0));
-  for (auto _ : state) runUntilComplete(fixture.service->saveVault());
+  core::VaultServiceInternals internals(*fixture.service);
+  for (auto _ : state) runUntilComplete(internals.saveVault());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The save as every caller meets it: through the change queue, with the data kept to be put back.
+void changeVault(benchmark::State& state) {
+  Fixture fixture(state.range(0));
+  for (auto _ : state) runUntilComplete(fixture.service->changeVault([](core::VaultData&) {}));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -106,6 +115,12 @@ void openWithoutKeyDerivation(benchmark::State& state) {
 }
 
 BENCHMARK(saveVault)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(changeVault)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(openWithoutKeyDerivation)
     ->Arg(100)
     ->Arg(1000)

@@ -16,6 +16,7 @@
 #include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
 #include "platform/memory_secure_storage.h"
+#include "tests/core/support/vault_service_internals.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
@@ -86,7 +87,7 @@ void unlockVaultOf10000Entries(benchmark::State& state) {
   runUntilComplete(service.initialize());
   SecretBytes password = SecretBytes::fromText(kPassword);
   for (auto _ : state) {
-    runUntilComplete(service.openVault(password));
+    runUntilComplete(core::VaultServiceInternals(service).openVault(password));
     if (service.vaultData()->entries.size() != kEntries) state.SkipWithError("entries missing");
     state.PauseTiming();
     service.lockAll();

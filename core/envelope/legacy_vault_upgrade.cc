@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/crypto/vault_crypto.h"
-#include "platform/clock.h"
+#include "core/envelope/new_wrapped_vault_key.h"
+#include "core/envelope/vault_envelope.h"
 
 namespace brimlode::core {
 
@@ -14,19 +14,10 @@ bool needsWrappedKeyUpgrade(const VaultFile& file) {
 WrappedKeyUpgrade buildWrappedKeyEnvelope(const platform::SecretBytes& passwordKey,
                                           std::string_view payloadText, const VaultKdfConfig& kdf,
                                           const std::string& deviceId) {
-  platform::SecretBytes vaultKey = secureRandomBytes32();
-  CipherResult wrapped = wrapVaultKey(vaultKey, passwordKey);
-  CipherResult sealed = encryptVaultText(payloadText, vaultKey);
-  VaultFile file;
-  file.version = 1;
-  file.kdf = kdf;
-  file.encryption = encryptionConfigOf(sealed);
-  file.data = std::move(sealed.ciphertext);
-  file.sync = VaultSyncInfo{platform::currentTimeMs(), deviceId, vaultChecksum(payloadText)};
-  file.wrappedVaultKey = std::move(wrapped.ciphertext);
-  file.wrappingIv = std::move(wrapped.iv);
-  file.wrappingTag = std::move(wrapped.tag);
-  return {std::move(file), std::move(vaultKey)};
+  NewWrappedVaultKey key = newWrappedVaultKey(passwordKey, kdf);
+  VaultFile file = sealPayloadText(payloadText, key.vaultKey, deviceId);
+  attachWrappedKey(file, key);
+  return {std::move(file), std::move(key.vaultKey)};
 }
 
 }  // namespace brimlode::core

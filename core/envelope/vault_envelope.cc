@@ -5,17 +5,22 @@
 
 namespace brimlode::core {
 
-VaultFile sealVaultData(const VaultData& data, const platform::SecretBytes& key,
-                        const std::string& deviceId) {
-  std::string payload = encodeVaultData(data);
-  CipherResult sealed = encryptVaultText(payload, key);
+VaultFile sealPayloadText(std::string_view payloadText, const platform::SecretBytes& key,
+                          const std::string& deviceId) {
+  CipherResult sealed = encryptVaultText(payloadText, key);
   VaultFile file;
   file.encryption = encryptionConfigOf(sealed);
   file.data = std::move(sealed.ciphertext);
-  file.sync = VaultSyncInfo{platform::currentTimeMs(), deviceId, vaultChecksum(payload)};
-  // The payload text holds every password of the vault.
-  platform::wipeText(payload);
+  file.sync = VaultSyncInfo{platform::currentTimeMs(), deviceId, vaultChecksum(payloadText)};
   return file;
+}
+
+VaultFile sealVaultData(const VaultData& data, const platform::SecretBytes& key,
+                        const std::string& deviceId) {
+  std::string payload = encodeVaultData(data);
+  // The payload text holds every password of the vault.
+  platform::WipeOnExit wipePayload(payload);
+  return sealPayloadText(payload, key, deviceId);
 }
 
 }  // namespace brimlode::core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/envelope/vault_file.h"
 #include "core/records/vault_data.h"
@@ -8,8 +9,12 @@
 
 namespace brimlode::core {
 
-// A new version-1 envelope, personal and without any key slots, whose payload is the data sealed
+// A new version-1 envelope, personal and without any key slots, whose payload is the text sealed
 // under the key, with the sync block of this moment: the part that every write of a vault shares.
+VaultFile sealPayloadText(std::string_view payloadText, const platform::SecretBytes& key,
+                          const std::string& deviceId);
+
+// The same for the data, whose encoded text is wiped afterwards.
 VaultFile sealVaultData(const VaultData& data, const platform::SecretBytes& key,
                         const std::string& deviceId);
 

@@ -4,11 +4,6 @@
 
 namespace brimlode::core {
 
-void UnlockedVaultSession::wipeKeys() noexcept {
-  passwordKey.wipe();
-  if (vaultKey) vaultKey->wipe();
-}
-
 UnlockedVaultSession* UnlockedVaultSessions::find(std::string_view vaultId) {
   auto item = std::find_if(items_.begin(), items_.end(),
                            [&](const Item& candidate) { return candidate.first == vaultId; });
@@ -37,7 +32,7 @@ std::optional<UnlockedVaultSession> UnlockedVaultSessions::take(std::string_view
 }
 
 void UnlockedVaultSessions::wipeAndClear() noexcept {
-  for (Item& item : items_) item.second.wipeKeys();
+  for (Item& item : items_) item.second.keys.wipe();
   items_.clear();
 }
 

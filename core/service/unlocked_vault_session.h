@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "core/envelope/vault_file.h"
-#include "core/envelope/vault_kdf_config.h"
+#include "core/envelope/vault_keys.h"
 #include "core/records/vault_data.h"
-#include "platform/secret_bytes.h"
 
 namespace brimlode::core {
 
@@ -18,13 +17,8 @@ namespace brimlode::core {
 struct UnlockedVaultSession {
   VaultData vaultData;
   VaultFile vaultFile;
-  platform::SecretBytes passwordKey;
-  std::optional<platform::SecretBytes> vaultKey{};  // absent for the legacy layout
-  std::optional<VaultKdfConfig> kdf{};
+  VaultKeys keys;
   std::string path;
-
-  // Overwrites both keys with zeros in place.
-  void wipeKeys() noexcept;
 };
 
 // The open vaults by vault id, in the order they were opened.

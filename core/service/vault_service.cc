@@ -24,10 +24,9 @@ constexpr int64_t kAutoLockMinutesWithoutData = 5;
 constexpr char kAutofillClearFailed[] =
     "AutofillService.clearAutofillData failed — autofill cache may not be cleared: ";
 
-// Runs a clean-up that nobody waits for and writes its failure as a diagnostic.
-Task<void> runLoggingFailure(Task<void> cleanup, platform::Logger logger, std::string diagnostic) {
+Task<void> logFailure(Task<void> task, platform::Logger logger, std::string diagnostic) {
   try {
-    co_await cleanup;
+    co_await task;
   } catch (...) {
     logger.warning(diagnostic + platform::describeException(std::current_exception()));
   }
@@ -41,8 +40,8 @@ VaultService::VaultService(VaultServiceDependencies dependencies)
       timers_(dependencies.timers),
       preferences_(dependencies.preferences),
       newKdfConfig_(std::move(dependencies.newKdfConfig)),
-      deviceId_(platform::newUuidV4()),
-      secureStorage_(dependencies.secureStorage) {}
+      secureStorage_(dependencies.secureStorage),
+      deviceId_(platform::newUuidV4()) {}
 
 platform::Subscription VaultService::addListener(std::function<void()> listener) {
   return listeners_.add(std::move(listener));
@@ -54,7 +53,7 @@ void VaultService::setState(VaultState state) {
   state_ = state;
   errorMessage_.reset();
   notifyListeners();
-  if (state == VaultState::unlocked && vaultData_) pushEntriesToAutofill();
+  if (state == VaultState::unlocked && active_.vaultData) pushEntriesToAutofill();
 }
 
 void VaultService::setError(std::string message) {
@@ -68,8 +67,13 @@ void VaultService::notifyDataChanged() {
   notifyListeners();
 }
 
+void VaultService::spawnLoggingFailure(Task<void> task, std::string diagnostic) {
+  platform::spawn(logFailure(std::move(task), logger_, std::move(diagnostic)));
+}
+
 void VaultService::pushEntriesToAutofill() {
-  std::vector<VaultEntry> entries = vaultData_ ? vaultData_->entries : std::vector<VaultEntry>{};
+  std::vector<VaultEntry> entries =
+      active_.vaultData ? active_.vaultData->entries : std::vector<VaultEntry>{};
   logger_.info("Autofill: pushing " + std::to_string(entries.size()) +
                " entries to native service");
   // Autofill is a convenience: its failures never reach the vault's own operations.
@@ -83,11 +87,11 @@ void VaultService::pushEntriesToAutofill() {
 
 Task<void> VaultService::initialize() {
   registry_ = co_await loadVaultRegistry();
-  if (!registry_.empty() && !currentVault_) {
+  if (!registry_.empty() && !active_.meta) {
     try {
       std::optional<std::string> lastActive = preferences_.getString(kLastActiveVaultKey);
       if (const VaultMeta* meta = lastActive ? registryRecord(*lastActive) : nullptr) {
-        currentVault_ = *meta;
+        active_.meta = *meta;
       }
     } catch (...) {
       // An unreadable preference only loses the memory of the last vault.
@@ -97,7 +101,7 @@ Task<void> VaultService::initialize() {
 }
 
 std::string VaultService::pathOfCurrentVault() const {
-  return (currentVault_ ? vaultFilePath(currentVault_->id) : core::defaultVaultFilePath()).string();
+  return (active_.meta ? vaultFilePath(active_.meta->id) : core::defaultVaultFilePath()).string();
 }
 
 const VaultMeta* VaultService::registryRecord(std::string_view vaultId) const {
@@ -109,13 +113,13 @@ const VaultMeta* VaultService::registryRecord(std::string_view vaultId) const {
 Task<bool> VaultService::selectInitialVault() {
   bool exists = false;
   try {
-    if (!registry_.empty() && !currentVault_) {
+    if (!registry_.empty() && !active_.meta) {
       auto chosen = std::find_if(registry_.begin(), registry_.end(),
                                  [](const VaultMeta& meta) { return meta.isDefault; });
-      currentVault_ = chosen == registry_.end() ? registry_.front() : *chosen;
+      active_.meta = chosen == registry_.end() ? registry_.front() : *chosen;
     }
-    activeVaultPath_ = pathOfCurrentVault();
-    exists = vaultFileExists(*activeVaultPath_);
+    active_.path = pathOfCurrentVault();
+    exists = vaultFileExists(*active_.path);
   } catch (...) {
     setState(VaultState::uninitialized);
     co_return false;
@@ -125,42 +129,29 @@ Task<bool> VaultService::selectInitialVault() {
 }
 
 void VaultService::activateSession(UnlockedVaultSession session) {
-  vaultData_ = std::move(session.vaultData);
-  activeVaultFile_.emplace(std::move(session.vaultFile));
-  passwordKey_ = std::move(session.passwordKey);
-  vaultKey_ = std::move(session.vaultKey);
-  kdfInUse_ = std::move(session.kdf);
-  activeVaultPath_ = std::move(session.path);
+  active_.open(std::move(session));
   setState(VaultState::unlocked);
   startAutoLockTimer();
 }
 
-void VaultService::wipeKeys() {
-  passwordKey_.reset();  // SecretBytes zero-fills before it lets go of its bytes
-  vaultKey_.reset();
-  kdfInUse_.reset();
-}
-
 void VaultService::clearClipboardInBackground(std::string_view failureDiagnostic) {
-  platform::spawn(runLoggingFailure(clipboard_.clear(), logger_, std::string(failureDiagnostic)));
+  spawnLoggingFailure(clipboard_.clear(), std::string(failureDiagnostic));
 }
 
 void VaultService::lock() {
-  if (currentVault_) {
-    if (auto session = unlockedSessions_.take(currentVault_->id)) session->wipeKeys();
+  if (active_.meta) {
+    if (auto session = unlockedSessions_.take(active_.meta->id)) session->keys.wipe();
   }
-  vaultData_.reset();
-  activeVaultFile_.reset();
-  wipeKeys();
+  active_.close();
   autoLockTimer_.cancel();
   try {
-    platform::spawn(runLoggingFailure(autofill_.clearEntries(), logger_, kAutofillClearFailed));
+    spawnLoggingFailure(autofill_.clearEntries(), kAutofillClearFailed);
   } catch (...) {
     logger_.warning(kAutofillClearFailed + platform::describeException(std::current_exception()));
   }
   clearClipboardInBackground(
       "SecureClipboard.dispose failed during lock — clipboard may not be cleared: ");
-  setState(activeVaultPath_ ? VaultState::locked : VaultState::uninitialized);
+  setState(active_.path ? VaultState::locked : VaultState::uninitialized);
 }
 
 void VaultService::lockAll() {
@@ -171,7 +162,8 @@ void VaultService::lockAll() {
 
 void VaultService::startAutoLockTimer() {
   autoLockTimer_.cancel();
-  int64_t minutes = vaultData_ ? vaultData_->settings.autoLockMinutes : kAutoLockMinutesWithoutData;
+  int64_t minutes =
+      active_.vaultData ? active_.vaultData->settings.autoLockMinutes : kAutoLockMinutesWithoutData;
   if (minutes <= 0) return;
   autoLockTimer_ = timers_.startOneShot(std::chrono::minutes(minutes), [this] {
     if (state_ == VaultState::unlocked) lockAll();
@@ -196,7 +188,7 @@ platform::Subscription VaultService::watchAppLifecycle(AppLifecycle& lifecycle) 
 }
 
 bool VaultService::isUnlocked() const {
-  return state_ == VaultState::unlocked && vaultData_.has_value();
+  return state_ == VaultState::unlocked && active_.vaultData.has_value();
 }
 
 void VaultService::ensureUnlocked() const {
@@ -205,7 +197,7 @@ void VaultService::ensureUnlocked() const {
 
 bool VaultService::isVaultUnlocked(std::string_view vaultId) const {
   if (unlockedSessions_.contains(vaultId)) return true;
-  return currentVault_ && currentVault_->id == vaultId && isUnlocked();
+  return active_.is(vaultId) && isUnlocked();
 }
 
 int64_t VaultService::countLockedVaults() const {
@@ -221,18 +213,30 @@ std::optional<VaultMeta> VaultService::firstVault() const {
   return registry_.front();
 }
 
+const SecretBytes* VaultService::passwordKey() const {
+  return active_.keys ? &active_.keys->passwordKey : nullptr;
+}
+
+const SecretBytes* VaultService::vaultKey() const {
+  return active_.keys && active_.keys->vaultKey ? &*active_.keys->vaultKey : nullptr;
+}
+
+const VaultKdfConfig* VaultService::kdfInUse() const {
+  return active_.keys && active_.keys->kdf ? &*active_.keys->kdf : nullptr;
+}
+
 std::optional<SecretBytes> VaultService::passwordKeyCopy() const {
-  if (!passwordKey_) return std::nullopt;
-  return passwordKey_->copy();
+  if (!active_.keys) return std::nullopt;
+  return active_.keys->passwordKey.copy();
 }
 
 std::map<std::string, SecretBytes> VaultService::unlockedPasswordKeys() const {
   std::map<std::string, SecretBytes> keys;
-  if (currentVault_ && passwordKey_ && isUnlocked()) {
-    keys.emplace(currentVault_->id, passwordKey_->copy());
+  if (active_.meta && active_.keys && isUnlocked()) {
+    keys.emplace(active_.meta->id, active_.keys->passwordKey.copy());
   }
   for (const auto& [vaultId, session] : unlockedSessions_) {
-    keys.insert_or_assign(vaultId, session.passwordKey.copy());
+    keys.insert_or_assign(vaultId, session.keys.passwordKey.copy());
   }
   return keys;
 }
@@ -240,7 +244,7 @@ std::map<std::string, SecretBytes> VaultService::unlockedPasswordKeys() const {
 std::vector<OtherUnlockedVaultFile> VaultService::otherUnlockedVaultFiles() const {
   std::vector<OtherUnlockedVaultFile> files;
   for (const auto& [vaultId, session] : unlockedSessions_) {
-    if (currentVault_ && currentVault_->id == vaultId) continue;
+    if (active_.is(vaultId)) continue;
     const VaultMeta* record = registryRecord(vaultId);
     std::optional<VaultMeta> meta = record ? std::optional(*record) : std::nullopt;
     files.push_back(
@@ -250,15 +254,15 @@ std::vector<OtherUnlockedVaultFile> VaultService::otherUnlockedVaultFiles() cons
 }
 
 std::string VaultService::exportVaultFileJson() const {
-  if (!activeVaultFile_) {
+  if (!active_.vaultFile) {
     throw VaultServiceException(
         "Tresor ist gesperrt. Bitte entsperren Sie den Tresor vor dem Export.");
   }
-  return activeVaultFile_->toJsonText();
+  return active_.vaultFile->toJsonText();
 }
 
 bool VaultService::isRecoveryEnabled() const {
-  return activeVaultFile_ && activeVaultFile_->hasCompleteRecovery();
+  return active_.vaultFile && active_.vaultFile->hasCompleteRecovery();
 }
 
 std::string VaultService::defaultVaultFilePath() const {
@@ -266,8 +270,8 @@ std::string VaultService::defaultVaultFilePath() const {
 }
 
 std::optional<VaultEntry> VaultService::findEntryById(std::string_view id) const {
-  if (!vaultData_) return std::nullopt;
-  for (const VaultEntry& entry : vaultData_->entries) {
+  if (!active_.vaultData) return std::nullopt;
+  for (const VaultEntry& entry : active_.vaultData->entries) {
     if (entry.id == id) return entry;
   }
   return std::nullopt;
@@ -276,11 +280,11 @@ std::optional<VaultEntry> VaultService::findEntryById(std::string_view id) const
 std::vector<CrossVaultEntryRow> VaultService::entriesOfUnlockedVaults() const {
   std::vector<CrossVaultEntryRow> rows;
   std::set<std::string> listed;
-  if (currentVault_ && isUnlocked()) {
-    for (const VaultEntry& entry : vaultData_->entries) {
-      rows.push_back({entry, currentVault_->id, currentVault_->name, currentVault_->isFirmVault});
+  if (const std::optional<VaultMeta>& current = active_.meta; current && isUnlocked()) {
+    for (const VaultEntry& entry : active_.vaultData->entries) {
+      rows.push_back({entry, current->id, current->name, current->isFirmVault});
     }
-    listed.insert(currentVault_->id);
+    listed.insert(current->id);
   }
   for (const auto& [vaultId, session] : unlockedSessions_) {
     if (!listed.insert(vaultId).second) continue;
@@ -306,13 +310,13 @@ Task<SyncResult> VaultService::syncNow() {
 }
 
 void VaultService::startV2Migration(V2Migration migration) {
-  if (v2MigrationRunning_ || state_ != VaultState::unlocked || !vaultData_) return;
-  const std::optional<SecretBytes>& key = vaultKey_ ? vaultKey_ : passwordKey_;
-  if (!key) return;
+  if (v2MigrationRunning_ || state_ != VaultState::unlocked || !active_.vaultData) return;
+  if (!active_.keys) return;
   v2MigrationRunning_ = true;
   v2MigrationProgress_ = 0.0;
   notifyListeners();
-  platform::spawn(migration(currentVault_ ? currentVault_->id : "default", key->copy()));
+  platform::spawn(
+      migration(active_.meta ? active_.meta->id : "default", active_.keys->payloadKey().copy()));
 }
 
 void VaultService::finishV2Migration() {

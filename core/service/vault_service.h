@@ -13,10 +13,12 @@
 #include "core/envelope/new_wrapped_vault_key.h"
 #include "core/envelope/vault_file.h"
 #include "core/envelope/vault_kdf_config.h"
+#include "core/envelope/vault_keys.h"
 #include "core/envelope/vault_sync_info.h"
 #include "core/records/enumerations.h"
 #include "core/records/vault_data.h"
 #include "core/records/vault_meta.h"
+#include "core/service/active_vault.h"
 #include "core/service/app_lifecycle.h"
 #include "core/service/autofill_sink.h"
 #include "core/service/cross_vault_entry_row.h"
@@ -24,6 +26,7 @@
 #include "core/service/secure_clipboard.h"
 #include "core/service/sync_connection.h"
 #include "core/service/unlocked_vault_session.h"
+#include "core/storage/vault_file_batch.h"
 #include "core/unlock/vault_key_paths.h"
 #include "platform/async/fifo_queue.h"
 #include "platform/async/single_flight.h"
@@ -63,10 +66,16 @@ struct OtherUnlockedVaultFile {
 using V2Migration =
     std::function<platform::Task<void>(std::string vaultId, platform::SecretBytes key)>;
 
+class VaultServiceInternals;
+
 // The one object through which every screen and service reads and changes vaults: the state of the
 // active vault, its decrypted data and keys, the registry, the vaults open besides it, and the
 // timers around them. Every change is announced to the listeners. Use from the main loop only;
 // the service lives for the whole run.
+//
+// Reads are the const members. Vault content changes only through changeVault (or the settings
+// and password operations, which go through the same save), so that what memory holds is what the
+// file holds.
 class VaultService {
  public:
   // Every key buffer it holds is wiped when the service ends.
@@ -77,34 +86,27 @@ class VaultService {
   // Listeners are called after every change of state or data.
   platform::Subscription addListener(std::function<void()> listener);
 
-  // State changes; each notifies once.
-  void setState(VaultState state);
-  void setError(std::string message);
-  // Raises the data revision and notifies.
-  void notifyDataChanged();
-
   // Start-up: the registry and the initial vault.
   platform::Task<void> initialize();
-  // Chooses the current vault when none is set and whether its file exists (locked) or not
-  // (uninitialized); the result tells whether the file exists.
-  platform::Task<bool> selectInitialVault();
-
-  // Makes an opened vault the active one (its data, envelope, keys, KDF parameters and path),
-  // unlocked with the auto-lock timer running: after an unlock, and when switching to an open
-  // vault.
-  void activateSession(UnlockedVaultSession session);
 
   // Locks the active vault; other open vaults stay open.
   void lock();
   // Stops the background unlock, wipes and drops every open vault, then locks the active one.
   void lockAll();
-  void startAutoLockTimer();
   // Pushes the auto-lock out by the full interval while a vault is unlocked (every pointer-down).
   void restartAutoLockTimer();
   // Reacts to the application's life-cycle: hidden and paused clear the clipboard and lock all;
   // inactive (the window only lost the focus) changes nothing.
   void lockOnAppBackground(AppLifecycleState state);
   platform::Subscription watchAppLifecycle(AppLifecycle& lifecycle);
+
+  // The one command that changes the active vault's content. Changes run one at a time in the
+  // order they were asked for; each is applied to the data, saved and announced. When the save
+  // fails the data is put back as it was and the failure passes on; a failed change never blocks
+  // the ones after it. VaultServiceException "Tresor ist gesperrt." while no vault is unlocked.
+  platform::Task<void> changeVault(std::function<void(VaultData&)> change);
+  // Whether a queued change is running or waiting.
+  bool pendingMutation() const { return changeQueue_.isBusy(); }
 
   // Queries.
   bool isUnlocked() const;
@@ -125,6 +127,27 @@ class VaultService {
   // The entries of the active vault, then those of every other open vault.
   std::vector<CrossVaultEntryRow> entriesOfUnlockedVaults() const;
 
+  VaultState state() const { return state_; }
+  const std::optional<VaultData>& vaultData() const { return active_.vaultData; }
+  const std::optional<VaultFile>& activeVaultFile() const { return active_.vaultFile; }
+  const std::optional<VaultKeys>& keys() const { return active_.keys; }
+  const platform::SecretBytes* passwordKey() const;
+  const platform::SecretBytes* vaultKey() const;
+  const VaultKdfConfig* kdfInUse() const;
+  const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+  const std::optional<std::string>& activeVaultPath() const { return active_.path; }
+  const std::optional<VaultMeta>& currentVault() const { return active_.meta; }
+  bool autoLockTimerRunning() const { return autoLockTimer_.isSet(); }
+  const UnlockedVaultSessions& unlockedSessions() const { return unlockedSessions_; }
+  const std::map<std::string, std::string>& backgroundUnlockErrors() const {
+    return backgroundUnlockErrors_;
+  }
+  bool backgroundUnlockCancelled() const { return backgroundUnlockCancelled_; }
+  const std::set<std::string>& shownVaultIds() const { return shownVaultIds_; }
+  int64_t revision() const { return revision_; }
+  const std::string& deviceId() const { return deviceId_; }
+  const std::vector<VaultMeta>& registry() const { return registry_; }
+
   void setBreachCounts(std::map<std::string, int64_t> counts);
   const std::optional<std::map<std::string, int64_t>>& breachCounts() const {
     return breachCounts_;
@@ -144,42 +167,9 @@ class VaultService {
   bool v2MigrationFlag() const { return v2MigrationFlag_; }
   void setV2MigrationFlag(bool flag) { v2MigrationFlag_ = flag; }
 
-  // Encrypts the active vault's data into a new envelope in the layout of the previous one and
-  // writes it atomically. Does not notify; callers do.
-  platform::Task<void> saveVault();
-  // Runs the read-modify-save action after every change queued before it; gives the action's own
-  // result or failure. A failed change never blocks the ones after it.
-  template <class Action>
-  auto runVaultMutation(Action action) -> std::invoke_result_t<Action&> {
-    return changeQueue_.run(std::move(action));
-  }
-  // Whether a queued change is running or waiting.
-  bool pendingMutation() const { return changeQueue_.isBusy(); }
-
   // Makes the very first vault ("default.brimlode") and leaves it active and unlocked. Refuses
   // when a vault file already exists there.
   platform::Task<void> createVault(platform::SecretBytes masterPassword);
-
-  // Fields.
-  VaultState state() const { return state_; }
-  const std::optional<VaultData>& vaultData() const { return vaultData_; }
-  std::optional<VaultData>& vaultData() { return vaultData_; }
-  const std::optional<VaultFile>& activeVaultFile() const { return activeVaultFile_; }
-  const std::optional<platform::SecretBytes>& passwordKey() const { return passwordKey_; }
-  const std::optional<platform::SecretBytes>& vaultKey() const { return vaultKey_; }
-  const std::optional<VaultKdfConfig>& kdfInUse() const { return kdfInUse_; }
-  const std::optional<std::string>& errorMessage() const { return errorMessage_; }
-  const std::optional<std::string>& activeVaultPath() const { return activeVaultPath_; }
-  bool autoLockTimerRunning() const { return autoLockTimer_.isSet(); }
-  const UnlockedVaultSessions& unlockedSessions() const { return unlockedSessions_; }
-  UnlockedVaultSessions& unlockedSessions() { return unlockedSessions_; }
-  std::map<std::string, std::string>& backgroundUnlockErrors() { return backgroundUnlockErrors_; }
-  bool backgroundUnlockCancelled() const { return backgroundUnlockCancelled_; }
-  std::set<std::string>& shownVaultIds() { return shownVaultIds_; }
-  int64_t revision() const { return revision_; }
-  const std::string& deviceId() const { return deviceId_; }
-  const std::optional<VaultMeta>& currentVault() const { return currentVault_; }
-  const std::vector<VaultMeta>& registry() const { return registry_; }
 
   // Vault management.
   // Adds a vault while one is unlocked. A personal vault gets a fresh vault key wrapped under the
@@ -188,27 +178,21 @@ class VaultService {
   // written, its registry record and files are removed again before the failure passes on.
   platform::Task<VaultMeta> addVault(std::string name, bool isFirmVault,
                                      FirmVaultCreator& firmVaults);
-  // Throws VaultServiceException when no password key or no KDF parameters are active.
-  NewWrappedVaultKey newWrappedVaultKey() const;
   platform::Task<void> renameVault(std::string vaultId, std::string name);
   // Refuses the active vault; wipes the keys of the vault's background session.
   platform::Task<void> deleteVault(std::string vaultId);
   // Makes the target the active vault: unlocked at once from its background session, else locked
   // (file present) or uninitialized. The replaced keys are wiped.
   platform::Task<void> switchVault(VaultMeta target);
-  // Replaces the active vault's settings, saves and restarts the auto-lock timer.
+  // Replaces the active vault's settings through the change queue and restarts the auto-lock
+  // timer.
   platform::Task<void> updateSettings(VaultSettings settings);
 
   // Opening and unlocking.
-  // Unlocks the active vault with the master password; with a member key, that slot of a shared
-  // vault. Ends unlocked, or in the error state with the failure thrown.
-  platform::Task<void> openVault(const platform::SecretBytes& password,
-                                 std::optional<std::string> memberKey = std::nullopt);
-  // openVault; when the active vault does not open, the other vaults in registry order, the first
-  // that opens becoming active. Then unlocks every other vault with the same password in the
-  // background. When none opens, the active vault stays what it was.
+  // Opens the active vault with the master password; when it does not open, the other vaults in
+  // registry order, the first that opens becoming active. Then unlocks every other vault with the
+  // same password in the background. When none opens, the active vault stays what it was.
   platform::Task<void> unlockWithPassword(platform::SecretBytes password);
-  platform::Task<void> backgroundUnlockWithPassword(platform::SecretBytes password);
   // Unlocks the active vault with a password key kept from an earlier unlock; the service owns
   // the key from now on.
   platform::Task<void> unlockWithStoredKey(platform::SecretBytes key,
@@ -216,16 +200,8 @@ class VaultService {
   // A firm vault's stored key first, then the active vault's key of the map, then any other
   // vault's; then the other vaults of the map in the background.
   platform::Task<void> unlockWithStoredKeys(std::map<std::string, platform::SecretBytes> keys);
-  platform::Task<void> backgroundUnlockWithStoredKeys(
-      std::map<std::string, platform::SecretBytes> keys, std::string openedVaultId);
   // Waits until the running background unlock (and one queued behind it) has ended.
   platform::Task<void> waitForBackgroundUnlock();
-  // Rewrites a legacy file with a new vault key wrapped by the password key; none when the file
-  // is not in the legacy layout. A failed write passes on.
-  platform::Task<std::optional<WrappedKeyUpgrade>> upgradeToWrappedVaultKey(
-      const platform::SecretBytes& passwordKey, std::string path, std::string_view payloadText,
-      const VaultKdfConfig& kdf, const VaultFile& envelope);
-  platform::Task<void> cleanupPendingFirmKeys();
 
   // Recovery code and master password.
   // Checks the master password against the active vault, then gives every vault of the registry
@@ -234,10 +210,6 @@ class VaultService {
   platform::Task<platform::SecretBytes> enableRecoveryCode(
       platform::SecretBytes masterPassword,
       std::optional<platform::SecretBytes> words = std::nullopt);
-  // The recovery blocks for the words, built for every vault the password opens and written only
-  // when all of them could be built.
-  platform::Task<void> applyRecoveryCodeToAllVaults(platform::SecretBytes words,
-                                                    platform::SecretBytes masterPassword);
   // New words in place of the old blocks; gives the new words.
   platform::Task<platform::SecretBytes> regenerateRecoveryCode(
       platform::SecretBytes masterPassword);
@@ -253,53 +225,35 @@ class VaultService {
                                                               platform::SecretBytes newPassword);
 
  private:
-  // Overwrites the active keys with zeros and drops them with the KDF parameters.
-  void wipeKeys();
+  // Tests reach the internal steps through it.
+  friend class VaultServiceInternals;
+
+  // State changes; each notifies once.
+  void setState(VaultState state);
+  void setError(std::string message);
+  // Raises the data revision and notifies.
+  void notifyDataChanged();
   void notifyListeners();
+  // Chooses the current vault when none is set and whether its file exists (locked) or not
+  // (uninitialized); the result tells whether the file exists.
+  platform::Task<bool> selectInitialVault();
+  // Makes an opened vault the active one, unlocked with the auto-lock timer running.
+  void activateSession(UnlockedVaultSession session);
+  void startAutoLockTimer();
   // Hands the active vault's entries to the autofill service without waiting.
   void pushEntriesToAutofill();
   void clearClipboardInBackground(std::string_view failureDiagnostic);
+  // Runs a task nobody waits for; its failure becomes a diagnostic.
+  void spawnLoggingFailure(platform::Task<void> task, std::string diagnostic);
   std::string pathOfCurrentVault() const;
   // The registry record with that id; nullptr when the registry holds none.
   const VaultMeta* registryRecord(std::string_view vaultId) const;
 
-  SecureClipboard& clipboard_;
-  AutofillSink& autofill_;
-  platform::Timers& timers_;
-  platform::Preferences& preferences_;
-  std::function<VaultKdfConfig()> newKdfConfig_;
-  SyncConnection* sync_ = nullptr;
-
-  VaultState state_ = VaultState::uninitialized;
-  std::optional<VaultData> vaultData_;
-  std::optional<VaultFile> activeVaultFile_;
-  std::optional<platform::SecretBytes> passwordKey_;
-  std::optional<platform::SecretBytes> vaultKey_;
-  std::optional<VaultKdfConfig> kdfInUse_;
-  std::optional<std::string> errorMessage_;
-  std::optional<std::string> activeVaultPath_;
-  platform::TimerHandle autoLockTimer_;
-  UnlockedVaultSessions unlockedSessions_;
-  std::map<std::string, std::string> backgroundUnlockErrors_;
-  // The running background unlock of the other vaults; joining it waits for its end.
-  platform::SingleFlight<void> backgroundUnlock_;
-  bool backgroundUnlockCancelled_ = false;
-  std::set<std::string> shownVaultIds_;
-  // The change queue; its tail is the pending mutation.
-  platform::FifoQueue changeQueue_;
-  int64_t revision_ = 0;
-  std::optional<std::map<std::string, int64_t>> breachCounts_;
-  bool v2MigrationRunning_ = false;
-  double v2MigrationProgress_ = 0.0;
-  bool v2MigrationFlag_ = false;
-  std::string deviceId_;
-  std::function<void()> afterChangeHook_;
-  std::optional<VaultMeta> currentVault_;
-  std::vector<VaultMeta> registry_;
-
-  platform::ListenerList<> listeners_;
-  platform::Logger logger_{"VaultService"};
-  platform::LivenessToken liveness_;
+  // Saving: encrypts the active vault's data into a new envelope in the layout of the previous
+  // one and writes it atomically. Does not notify.
+  platform::Task<void> saveVault();
+  // Applies one change of changeVault and saves it, putting the data back when the save fails.
+  platform::Task<void> applyAndSave(std::function<void(VaultData&)> change);
 
   // Vault management.
   // Whether the vault is the active one: the current record's, or the one whose file is active.
@@ -309,8 +263,29 @@ class VaultService {
   void stashActiveVault();
   // Reloads the registry; a missing current record is taken from the vault whose file is active.
   platform::Task<void> reloadRegistry();
+  // A fresh vault key wrapped under the active password key and KDF parameters. Throws
+  // VaultServiceException when no password key or no KDF parameters are active.
+  NewWrappedVaultKey newWrappedVaultKey() const;
 
   // Opening and unlocking.
+  // How the active vault's keys are reached from what the user gave.
+  using KeyReach = std::function<platform::Task<ReachedKeys>(const VaultFile&)>;
+  // What a failed open of the active vault reports.
+  struct OpenFailureTexts {
+    const char* cryptoState;  // error state when the key does not fit
+    const char* cryptoMessage;
+    const char* otherState;  // error state for every other failure, which passes on as it is
+  };
+  // Reads the active vault's file, reaches its keys and opens it; ends unlocked, or in the error
+  // state with the failure thrown.
+  platform::Task<void> openActiveVault(KeyReach reach, bool awaitRegistryUpdate,
+                                       OpenFailureTexts texts);
+  // Unlocks the active vault with the master password; with a member key, that slot of a shared
+  // vault.
+  platform::Task<void> openVault(const platform::SecretBytes& password,
+                                 std::optional<std::string> memberKey = std::nullopt);
+  platform::Task<bool> tryUnlockWithStoredKey(platform::SecretBytes key,
+                                              std::optional<std::string> memberKey);
   struct ActiveVaultChoice {
     std::optional<VaultMeta> currentVault;
     std::optional<std::string> activeVaultPath;
@@ -321,37 +296,86 @@ class VaultService {
   void restoreActiveVaultChoice(ActiveVaultChoice choice);
   void makeCurrentVault(const VaultMeta& meta);
   void rememberLastActiveVault(const std::string& vaultId);
-  bool isCurrentVault(const std::string& vaultId) const;
   platform::Task<VaultFile> readActiveVaultFile();
-  platform::Task<void> adoptOpenedVault(VaultFile file, VaultKeys keys, bool awaitRegistryUpdate);
-  platform::Task<bool> tryUnlockWithStoredKey(platform::SecretBytes key,
-                                              std::optional<std::string> memberKey);
-  platform::Task<UnlockedVaultSession> openBesideActive(const VaultMeta& meta, VaultFile file,
-                                                        VaultKeys keys);
+  platform::Task<void> adoptOpenedVault(VaultFile file, ReachedKeys keys, bool awaitRegistryUpdate);
   platform::Task<void> fillMissingUserId(std::string vaultId, std::string memberKey);
+  // Rewrites a legacy file with a new vault key wrapped by the password key; none when the file
+  // is not in the legacy layout. A failed write passes on.
+  platform::Task<std::optional<WrappedKeyUpgrade>> upgradeToWrappedVaultKey(
+      const platform::SecretBytes& passwordKey, std::string path, std::string_view payloadText,
+      const VaultKdfConfig& kdf, const VaultFile& envelope);
   // Decrypts and decodes the payload; rewrites a legacy file, whose new envelope and vault key then
   // replace those given.
   platform::Task<VaultData> openPayload(std::string path, VaultFile& file, VaultKeys& keys);
-  void spawnLoggingFailure(platform::Task<void> task, std::string diagnostic);
+  platform::Task<void> cleanupPendingFirmKeys();
+
+  // The background unlock of the other vaults.
+  // How one other vault's keys are reached from its registry record and file.
+  using BackgroundKeyReach =
+      std::function<platform::Task<ReachedKeys>(const VaultMeta&, const VaultFile&)>;
+  struct BackgroundUnlockPolicy {
+    // With the master password every vault left locked gets its reason recorded (a missing file
+    // included); with stored keys only a rotated key is, and the rest stay locked quietly.
+    bool recordEveryFailure;
+    // Vaults not to try.
+    std::set<std::string> skipped;
+  };
+  platform::Task<void> backgroundUnlockWithPassword(platform::SecretBytes password);
+  platform::Task<void> backgroundUnlockWithStoredKeys(
+      std::map<std::string, platform::SecretBytes> keys, std::string openedVaultId);
+  // Opens every vault of the registry that is neither active nor open yet.
+  platform::Task<void> backgroundUnlockVaults(uint64_t generation, BackgroundKeyReach reach,
+                                              BackgroundUnlockPolicy policy);
+  platform::Task<UnlockedVaultSession> openBesideActive(const VaultMeta& meta, VaultFile file,
+                                                        ReachedKeys keys);
   void startBackgroundUnlock(platform::Task<void> run);
   platform::Task<void> runBackgroundUnlockInTurn(uint64_t generation, platform::Task<void> run);
   bool backgroundUnlockStopped(uint64_t generation) const;
   void finishBackgroundUnlock(uint64_t generation);
-  platform::SecureStorage* secureStorage_ = nullptr;
-  // Raised by every start of a background unlock: an older run stops at its next check.
-  uint64_t backgroundUnlockGeneration_ = 0;
 
   // Recovery code and master password.
-  // Gives the open copies of the vault (the active envelope, a cached session) the recovery fields
-  // of its file as just written, so that no later save writes back an older block.
-  void adoptRecoveryFields(std::string_view vaultId, std::string_view path,
-                           const VaultFile& written);
-};
+  // The recovery blocks for the words, built for every vault the password opens and written only
+  // when all of them could be built.
+  platform::Task<void> applyRecoveryCodeToAllVaults(platform::SecretBytes words,
+                                                    platform::SecretBytes masterPassword);
+  // Gives the open copies of each vault written (the active envelope, a cached session) the
+  // recovery fields of its file as just written, so that no later save writes back an older block.
+  void adoptRecoveryFields(const std::vector<VaultFileChange>& changes);
 
-// The change queue of the vault service, as the import and entry actions call it.
-template <class Action>
-auto runVaultMutation(VaultService& service, Action action) {
-  return service.runVaultMutation(std::move(action));
-}
+  SecureClipboard& clipboard_;
+  AutofillSink& autofill_;
+  platform::Timers& timers_;
+  platform::Preferences& preferences_;
+  std::function<VaultKdfConfig()> newKdfConfig_;
+  platform::SecureStorage* secureStorage_ = nullptr;
+  SyncConnection* sync_ = nullptr;
+
+  VaultState state_ = VaultState::uninitialized;
+  ActiveVault active_;
+  std::optional<std::string> errorMessage_;
+  platform::TimerHandle autoLockTimer_;
+  UnlockedVaultSessions unlockedSessions_;
+  std::map<std::string, std::string> backgroundUnlockErrors_;
+  // The running background unlock of the other vaults; joining it waits for its end.
+  platform::SingleFlight<void> backgroundUnlock_;
+  bool backgroundUnlockCancelled_ = false;
+  // Raised by every start of a background unlock: an older run stops at its next check.
+  uint64_t backgroundUnlockGeneration_ = 0;
+  std::set<std::string> shownVaultIds_;
+  // The change queue; its tail is the pending mutation.
+  platform::FifoQueue changeQueue_;
+  int64_t revision_ = 0;
+  std::optional<std::map<std::string, int64_t>> breachCounts_;
+  bool v2MigrationRunning_ = false;
+  double v2MigrationProgress_ = 0.0;
+  bool v2MigrationFlag_ = false;
+  std::string deviceId_;
+  std::function<void()> afterChangeHook_;
+  std::vector<VaultMeta> registry_;
+
+  platform::ListenerList<> listeners_;
+  platform::Logger logger_{"VaultService"};
+  platform::LivenessToken liveness_;
+};
 
 }  // namespace brimlode::core

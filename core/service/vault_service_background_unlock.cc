@@ -1,7 +1,8 @@
+#include "core/service/vault_service.h"
+
 #include <exception>
 #include <utility>
 
-#include "core/service/vault_service.h"
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "platform/async/unhandled_exception.h"
@@ -55,43 +56,56 @@ void VaultService::finishBackgroundUnlock(uint64_t generation) {
 }
 
 Task<UnlockedVaultSession> VaultService::openBesideActive(const VaultMeta& meta, VaultFile file,
-                                                          VaultKeys keys) {
+                                                          ReachedKeys keys) {
   std::string path = vaultFilePath(meta.id).string();
   VaultData data = co_await openPayload(path, file, keys);
   if (keys.foundMemberKey && !meta.userId) {
     spawnLoggingFailure(fillMissingUserId(meta.id, *keys.foundMemberKey),
                         "Registry update of a member key failed: ");
   }
-  co_return UnlockedVaultSession{
-      std::move(data),          std::move(file),     std::move(keys.passwordKey),
-      std::move(keys.vaultKey), std::move(keys.kdf), std::move(path)};
+  co_return UnlockedVaultSession{std::move(data), std::move(file), std::move(keys),
+                                 std::move(path)};
 }
 
-Task<void> VaultService::backgroundUnlockWithPassword(SecretBytes password) {
-  const uint64_t generation = backgroundUnlockGeneration_;
+Task<void> VaultService::backgroundUnlockVaults(uint64_t generation, BackgroundKeyReach reach,
+                                                BackgroundUnlockPolicy policy) {
   platform::WeakLivenessToken alive = liveness_.weak();
+  const bool verbose = policy.recordEveryFailure;
   std::vector<VaultMeta> vaults = registry_;
-  logger_.info("Background unlock: starting for " + std::to_string(vaults.size()) + " vaults");
+  if (verbose) {
+    logger_.info("Background unlock: starting for " + std::to_string(vaults.size()) + " vaults");
+  }
   for (const VaultMeta& meta : vaults) {
     if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
-    if (isCurrentVault(meta.id) || unlockedSessions_.contains(meta.id)) continue;
-    logger_.info(std::string("Background unlock: trying vault (isFirm=") + flag(meta.isFirmVault) +
-                 " isShared=" + flag(meta.isShared) + ")");
+    if (active_.is(meta.id) || unlockedSessions_.contains(meta.id) ||
+        policy.skipped.contains(meta.id)) {
+      continue;
+    }
+    if (verbose) {
+      logger_.info(std::string("Background unlock: trying vault (isFirm=") +
+                   flag(meta.isFirmVault) + " isShared=" + flag(meta.isShared) + ")");
+    }
     std::optional<UnlockedVaultSession> session;
     try {
       std::string path = vaultFilePath(meta.id).string();
       std::optional<VaultFile> file = co_await readVaultFile(path);
+      if (!file && !verbose) continue;
       if (!file) throw BackgroundUnlockError("Vault-Datei nicht gefunden: " + path);
-      logger_.info("Background unlock: vault file loaded (v" + std::to_string(file->version) +
-                   " shared=" + flag(file->isShared) + " hasKdf=" + flag(file->kdf.has_value()) +
-                   ").");
-      VaultKeys keys =
-          co_await reachKeysWithPassword(*file, password, meta.userId, UnlockRoute::background);
+      if (verbose) {
+        logger_.info("Background unlock: vault file loaded (v" + std::to_string(file->version) +
+                     " shared=" + flag(file->isShared) + " hasKdf=" + flag(file->kdf.has_value()) +
+                     ").");
+      }
+      ReachedKeys keys = co_await reach(meta, *file);
       UnlockedVaultSession opened =
           co_await openBesideActive(meta, std::move(*file), std::move(keys));
       session.emplace(std::move(opened));
+    } catch (const BackgroundUnlockError& error) {
+      if (alive.alive()) backgroundUnlockErrors_[meta.id] = error.message();
     } catch (const std::exception& error) {
-      if (alive.alive()) backgroundUnlockErrors_[meta.id] = platform::errorTextForm(error);
+      // A stored key that no longer fits only leaves its vault locked.
+      if (verbose && alive.alive())
+        backgroundUnlockErrors_[meta.id] = platform::errorTextForm(error);
     }
     if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
     if (session) {
@@ -102,39 +116,27 @@ Task<void> VaultService::backgroundUnlockWithPassword(SecretBytes password) {
   finishBackgroundUnlock(generation);
 }
 
+Task<void> VaultService::backgroundUnlockWithPassword(SecretBytes password) {
+  auto reach = [&password](const VaultMeta& meta, const VaultFile& file) {
+    return reachKeysWithPassword(file, password, meta.userId, UnlockRoute::background);
+  };
+  Task<void> run = backgroundUnlockVaults(backgroundUnlockGeneration_, reach,
+                                          {.recordEveryFailure = true, .skipped = {}});
+  co_await run;
+}
+
 Task<void> VaultService::backgroundUnlockWithStoredKeys(std::map<std::string, SecretBytes> keys,
                                                         std::string openedVaultId) {
-  const uint64_t generation = backgroundUnlockGeneration_;
-  platform::WeakLivenessToken alive = liveness_.weak();
-  std::vector<VaultMeta> vaults = registry_;
-  for (const VaultMeta& meta : vaults) {
-    if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
-    auto key = keys.find(meta.id);
-    if (meta.id == openedVaultId || isCurrentVault(meta.id) ||
-        unlockedSessions_.contains(meta.id) || key == keys.end()) {
-      continue;
-    }
-    std::optional<UnlockedVaultSession> session;
-    try {
-      std::optional<VaultFile> file = co_await readVaultFile(vaultFilePath(meta.id));
-      if (!file) continue;
-      VaultKeys opened =
-          reachKeysWithStoredKey(*file, key->second.copy(), meta.userId, UnlockRoute::background);
-      UnlockedVaultSession unlocked =
-          co_await openBesideActive(meta, std::move(*file), std::move(opened));
-      session.emplace(std::move(unlocked));
-    } catch (const BackgroundUnlockError& rotated) {
-      if (alive.alive()) backgroundUnlockErrors_[meta.id] = rotated.message();
-    } catch (...) {
-      // A stored key that no longer fits only leaves its vault locked.
-    }
-    if (!alive.alive() || backgroundUnlockStopped(generation)) co_return;
-    if (session) {
-      unlockedSessions_.put(meta.id, std::move(*session));
-      backgroundUnlockErrors_.erase(meta.id);
-    }
+  BackgroundUnlockPolicy policy{.recordEveryFailure = false, .skipped = {openedVaultId}};
+  for (const VaultMeta& meta : registry_) {
+    if (!keys.contains(meta.id)) policy.skipped.insert(meta.id);
   }
-  finishBackgroundUnlock(generation);
+  auto reach = [&keys](const VaultMeta& meta, const VaultFile& file) -> Task<ReachedKeys> {
+    co_return reachKeysWithStoredKey(file, keys.at(meta.id).copy(), meta.userId,
+                                     UnlockRoute::background);
+  };
+  Task<void> run = backgroundUnlockVaults(backgroundUnlockGeneration_, reach, std::move(policy));
+  co_await run;
 }
 
 }  // namespace brimlode::core

@@ -1,11 +1,12 @@
+#include "core/service/vault_service.h"
+
 #include <exception>
 #include <utility>
 
 #include "core/crypto/key_derivation.h"
-#include "core/crypto/vault_crypto.h"
+#include "core/envelope/new_wrapped_vault_key.h"
 #include "core/envelope/vault_envelope.h"
 #include "core/records/exceptions.h"
-#include "core/service/vault_service.h"
 #include "core/storage/vault_file_write_queue.h"
 #include "core/storage/vault_storage.h"
 
@@ -18,15 +19,8 @@ namespace {
 
 constexpr char kVaultExists[] = "Es existiert bereits ein Tresor.";
 
-// Writes the envelope as a new file: inside the file's write queue, so that no other writer can
-// create the file between the check and the write.
-Task<void> writeNewVaultFile(std::string path, VaultFile file) {
-  platform::FifoQueue& queue = vaultFileWriteQueue(path);
-  auto write = [path = std::move(path), file = std::move(file)]() -> Task<void> {
-    if (vaultFileExists(path)) throw VaultServiceException(kVaultExists);
-    co_await writeVaultFile(path, file);
-  };
-  co_await queue.run(std::move(write));
+void refuseExistingVaultFile(const std::string& path) {
+  if (vaultFileExists(path)) throw VaultServiceException(kVaultExists);
 }
 
 }  // namespace
@@ -34,7 +28,7 @@ Task<void> writeNewVaultFile(std::string path, VaultFile file) {
 Task<void> VaultService::createVault(SecretBytes masterPassword) {
   std::string path = defaultVaultFilePath();
   // The setup wizard can be reached with a vault on disk; it must never replace that vault.
-  if (vaultFileExists(path)) throw VaultServiceException(kVaultExists);
+  refuseExistingVaultFile(path);
   setState(VaultState::loading);
   bool failed = false;
   std::exception_ptr failure;
@@ -42,22 +36,18 @@ Task<void> VaultService::createVault(SecretBytes masterPassword) {
     VaultKdfConfig kdf = newKdfConfig_();
     SecretBytes passwordKey = co_await deriveVaultKey(masterPassword.textView(), kdf);
     masterPassword.wipe();
-    SecretBytes vaultKey = secureRandomBytes32();
+    NewWrappedVaultKey key = core::newWrappedVaultKey(passwordKey, kdf);
     VaultData data;
-    VaultFile file = sealVaultData(data, vaultKey, deviceId_);
-    file.kdf = kdf;
-    CipherResult wrapped = wrapVaultKey(vaultKey, passwordKey);
-    file.wrappedVaultKey = std::move(wrapped.ciphertext);
-    file.wrappingIv = std::move(wrapped.iv);
-    file.wrappingTag = std::move(wrapped.tag);
-    co_await writeNewVaultFile(path, file);
+    VaultFile file = sealVaultData(data, key.vaultKey, deviceId_);
+    attachWrappedKey(file, key);
+    // Checked again inside the file's write queue, so that no other writer can create the file
+    // between the check and the write.
+    Task<void> write = writeVaultFileQueued(path, file, [path] { refuseExistingVaultFile(path); });
+    co_await write;
 
-    kdfInUse_ = std::move(kdf);
-    passwordKey_ = std::move(passwordKey);
-    vaultKey_ = std::move(vaultKey);
-    activeVaultFile_.emplace(std::move(file));
-    activeVaultPath_ = std::move(path);
-    vaultData_ = std::move(data);
+    active_.open({std::move(data), std::move(file),
+                  VaultKeys{std::move(passwordKey), std::move(key.vaultKey), std::move(kdf)},
+                  path});
   } catch (...) {
     failed = true;
     failure = std::current_exception();

@@ -1,3 +1,5 @@
+#include "core/service/vault_service.h"
+
 #include <exception>
 #include <optional>
 #include <string>
@@ -8,7 +10,6 @@
 #include "core/envelope/vault_key_slots.h"
 #include "core/records/exceptions.h"
 #include "core/recovery/active_vault_password_check.h"
-#include "core/service/vault_service.h"
 
 namespace brimlode::core {
 
@@ -42,35 +43,33 @@ Task<void> VaultService::changeMasterPassword(SecretBytes currentPassword,
                                               SecretBytes newPassword) {
   // The vault whose envelope the current password is checked against; a switch while the keys
   // are derived must not carry the change over to another vault.
-  std::optional<std::string> path = activeVaultPath_;
+  std::optional<std::string> path = active_.path;
   PasswordKeyCheck check = co_await checkActiveVaultPassword(*this, currentPassword, kLocked);
   currentPassword.wipe();
-  if (activeVaultPath_ != path) throw VaultServiceException(kLocked);
-  throwUnlessOpened(check, vaultKey_.has_value());
+  if (active_.path != path) throw VaultServiceException(kLocked);
+  throwUnlessOpened(check, vaultKey() != nullptr);
 
   VaultKdfConfig newKdf = newKdfConfig_();
   SecretBytes newPasswordKey = co_await deriveVaultKey(newPassword.textView(), newKdf);
   newPassword.wipe();
   // The vault may have been locked or switched while the key was derived.
-  if (!isUnlocked() || !activeVaultFile_ || !passwordKey_ || activeVaultPath_ != path) {
+  if (!isUnlocked() || !active_.vaultFile || !active_.keys || active_.path != path) {
     throw VaultServiceException(kLocked);
   }
 
-  VaultFile rewrapped = *activeVaultFile_;
-  if (vaultKey_) {
-    std::optional<std::string> userId = currentVault_ ? currentVault_->userId : std::nullopt;
+  VaultFile rewrapped = *active_.vaultFile;
+  if (const SecretBytes* key = vaultKey()) {
+    std::optional<std::string> userId = active_.meta ? active_.meta->userId : std::nullopt;
     // A legacy vault has no wrapped key: the save seals its payload with the new key instead.
-    replacePasswordKeySlot(rewrapped, userId, wrapVaultKey(*vaultKey_, newPasswordKey), newKdf);
+    replacePasswordKeySlot(rewrapped, userId, wrapVaultKey(*key, newPasswordKey), newKdf);
   }
 
   // The new key becomes the service's only once the file holds it; until then the previous key,
   // parameters and envelope stay at hand to be put back.
-  SecretBytes previousKey = std::move(*passwordKey_);
-  std::optional<VaultKdfConfig> previousKdf = std::move(kdfInUse_);
-  VaultFile previousEnvelope = std::move(*activeVaultFile_);
-  passwordKey_ = std::move(newPasswordKey);
-  kdfInUse_ = std::move(newKdf);
-  activeVaultFile_ = std::move(rewrapped);
+  VaultKeys& keys = *active_.keys;
+  SecretBytes previousKey = std::exchange(keys.passwordKey, std::move(newPasswordKey));
+  std::optional<VaultKdfConfig> previousKdf = std::exchange(keys.kdf, std::move(newKdf));
+  VaultFile previousEnvelope = std::exchange(*active_.vaultFile, std::move(rewrapped));
   std::exception_ptr failure;
   try {
     co_await saveVault();
@@ -79,10 +78,10 @@ Task<void> VaultService::changeMasterPassword(SecretBytes currentPassword,
   }
   if (failure) {
     // A lock during the save has wiped the new key; nothing is to be put back then.
-    if (isUnlocked() && activeVaultPath_ == path) {
-      passwordKey_ = std::move(previousKey);
-      kdfInUse_ = std::move(previousKdf);
-      activeVaultFile_ = std::move(previousEnvelope);
+    if (isUnlocked() && active_.keys && active_.vaultFile && active_.path == path) {
+      active_.keys->passwordKey = std::move(previousKey);
+      active_.keys->kdf = std::move(previousKdf);
+      *active_.vaultFile = std::move(previousEnvelope);
     }
     std::rethrow_exception(failure);
   }

@@ -1,5 +1,7 @@
+#include "core/service/vault_service.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,7 +13,6 @@
 #include "core/records/exceptions.h"
 #include "core/recovery/active_vault_password_check.h"
 #include "core/recovery/recovery_code.h"
-#include "core/service/vault_service.h"
 #include "core/storage/vault_file_batch.h"
 #include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
@@ -64,18 +65,34 @@ Task<std::vector<RegistryVaultFile>> readRegistryVaultFiles() {
   co_return files;
 }
 
-VaultFileChange changeOf(RegistryVaultFile& vault, VaultFile after) {
-  return {vault.meta.id, std::move(vault.path), std::move(vault.file), std::move(after)};
+// A new envelope for a vault of the registry; none leaves the vault as it is.
+using VaultRewrite = std::function<Task<std::optional<VaultFile>>(const RegistryVaultFile&)>;
+
+// Reads every vault file of the registry, lets `rewrite` decide on each, and writes the new
+// envelopes together: every block is built before the first file is written, so that a failure
+// leaves each vault as it was.
+Task<std::vector<VaultFileChange>> rewriteRegistryVaults(VaultRewrite rewrite) {
+  std::vector<RegistryVaultFile> vaults = co_await readRegistryVaultFiles();
+  std::vector<VaultFileChange> changes;
+  for (RegistryVaultFile& vault : vaults) {
+    std::optional<VaultFile> after = co_await rewrite(vault);
+    if (!after) continue;
+    changes.push_back(
+        {vault.meta.id, std::move(vault.path), std::move(vault.file), std::move(*after)});
+  }
+  co_await writeVaultFilesTogether(changes);
+  co_return changes;
 }
 
 }  // namespace
 
-void VaultService::adoptRecoveryFields(std::string_view vaultId, std::string_view path,
-                                       const VaultFile& written) {
-  bool active = currentVault_ ? currentVault_->id == vaultId : activeVaultPath_ == path;
-  if (active && activeVaultFile_) copyRecoveryBlock(written, *activeVaultFile_);
-  if (UnlockedVaultSession* session = unlockedSessions_.find(vaultId)) {
-    copyRecoveryBlock(written, session->vaultFile);
+void VaultService::adoptRecoveryFields(const std::vector<VaultFileChange>& changes) {
+  for (const VaultFileChange& change : changes) {
+    bool active = active_.meta ? active_.is(change.vaultId) : active_.path == change.path;
+    if (active && active_.vaultFile) copyRecoveryBlock(change.after, *active_.vaultFile);
+    if (UnlockedVaultSession* session = unlockedSessions_.find(change.vaultId)) {
+      copyRecoveryBlock(change.after, session->vaultFile);
+    }
   }
 }
 
@@ -95,25 +112,19 @@ Task<void> VaultService::applyRecoveryCodeToAllVaults(SecretBytes words,
                                                       SecretBytes masterPassword) {
   SecretBytes recoverySecret = recoverySecretOf(words);
   words.wipe();
-  std::vector<RegistryVaultFile> vaults = co_await readRegistryVaultFiles();
-  // Every block is built before the first file is written, so that a failure leaves each vault
-  // with the block it had.
-  std::vector<VaultFileChange> changes;
-  for (RegistryVaultFile& vault : vaults) {
+  auto addBlock = [&](const RegistryVaultFile& vault) -> Task<std::optional<VaultFile>> {
     std::optional<SecretBytes> vaultKey =
         co_await openVaultKeyWithPassword(vault.file, vault.meta.userId, masterPassword.copy());
-    if (!vaultKey) continue;  // the password does not open this vault
+    if (!vaultKey) co_return std::nullopt;  // the password does not open this vault
     // The recovery key gets the parameters of a new vault's password key, with a salt of its own.
     RecoveryBlock block =
         co_await makeRecoveryBlock(std::move(*vaultKey), recoverySecret.copy(), newKdfConfig_());
     VaultFile updated = vault.file;
     setRecoveryBlock(updated, block);
-    changes.push_back(changeOf(vault, std::move(updated)));
-  }
-  co_await writeVaultFilesTogether(changes);
-  for (const VaultFileChange& change : changes) {
-    adoptRecoveryFields(change.vaultId, change.path, change.after);
-  }
+    co_return updated;
+  };
+  Task<std::vector<VaultFileChange>> rewrite = rewriteRegistryVaults(addBlock);
+  adoptRecoveryFields(co_await rewrite);
   notifyListeners();
 }
 
@@ -122,27 +133,23 @@ Task<SecretBytes> VaultService::regenerateRecoveryCode(SecretBytes masterPasswor
 }
 
 Task<void> VaultService::disableRecoveryCode(SecretBytes masterPassword) {
-  std::optional<std::string> checkedPath = activeVaultPath_;
+  std::optional<std::string> checkedPath = active_.path;
   co_await checkMasterPasswordForRecovery(*this, masterPassword);
-  std::vector<RegistryVaultFile> vaults = co_await readRegistryVaultFiles();
-  std::vector<VaultFileChange> changes;
-  for (RegistryVaultFile& vault : vaults) {
-    if (!vault.file.hasCompleteRecovery()) continue;
+  auto removeBlock = [&](const RegistryVaultFile& vault) -> Task<std::optional<VaultFile>> {
+    if (!vault.file.hasCompleteRecovery()) co_return std::nullopt;
     // Only the owner of a vault's master password may take its way back in away.
     std::optional<SecretBytes> vaultKey =
         co_await openVaultKeyWithPassword(vault.file, vault.meta.userId, masterPassword.copy());
-    if (!vaultKey) continue;
+    if (!vaultKey) co_return std::nullopt;
     VaultFile updated = vault.file;
     clearRecoveryBlock(updated);
-    changes.push_back(changeOf(vault, std::move(updated)));
-  }
-  co_await writeVaultFilesTogether(changes);
-  for (const VaultFileChange& change : changes) {
-    adoptRecoveryFields(change.vaultId, change.path, change.after);
-  }
+    co_return updated;
+  };
+  Task<std::vector<VaultFileChange>> rewrite = rewriteRegistryVaults(removeBlock);
+  adoptRecoveryFields(co_await rewrite);
   // The password opened the active vault: its envelope loses the block also when its file had
   // none. A vault switched to meanwhile was never checked.
-  if (activeVaultFile_ && activeVaultPath_ == checkedPath) clearRecoveryBlock(*activeVaultFile_);
+  if (active_.vaultFile && active_.path == checkedPath) clearRecoveryBlock(*active_.vaultFile);
   notifyListeners();
 }
 
@@ -154,23 +161,22 @@ Task<int64_t> VaultService::resetMasterPasswordWithRecoveryCode(SecretBytes word
   VaultKdfConfig kdf = newKdfConfig_();
   SecretBytes newPasswordKey = co_await deriveVaultKey(newPassword.textView(), kdf);
   newPassword.wipe();
-  std::vector<RegistryVaultFile> vaults = co_await readRegistryVaultFiles();
-  std::vector<VaultFileChange> changes;
-  for (RegistryVaultFile& vault : vaults) {
+  auto rewrap = [&](const RegistryVaultFile& vault) -> Task<std::optional<VaultFile>> {
     std::optional<SecretBytes> vaultKey =
         co_await openRecoveryBlock(vault.file, recoverySecret.copy());
-    if (!vaultKey) continue;  // the code does not belong to this vault
+    if (!vaultKey) co_return std::nullopt;  // the code does not belong to this vault
     CipherResult wrapped = wrapVaultKey(*vaultKey, newPasswordKey);
     VaultFile updated = vault.file;
     // A shared vault without this user's slot has nothing to re-wrap: it is neither written nor
     // counted.
-    if (!replacePasswordKeySlot(updated, vault.meta.userId, wrapped, kdf)) continue;
-    changes.push_back(changeOf(vault, std::move(updated)));
-  }
+    if (!replacePasswordKeySlot(updated, vault.meta.userId, wrapped, kdf)) co_return std::nullopt;
+    co_return updated;
+  };
+  Task<std::vector<VaultFileChange>> rewrite = rewriteRegistryVaults(rewrap);
+  std::vector<VaultFileChange> changes = co_await rewrite;
   if (changes.empty()) {
     throw VaultServiceException("Recovery-Code passt zu keinem Tresor auf diesem Gerät.");
   }
-  co_await writeVaultFilesTogether(changes);
   // Every open copy holds an envelope with the old password's key slot.
   lockAll();
   co_return static_cast<int64_t>(changes.size());

@@ -1,9 +1,10 @@
+#include "core/service/vault_service.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "core/records/exceptions.h"
-#include "core/service/vault_service.h"
 #include "core/storage/vault_file_write_queue.h"
 #include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
@@ -21,54 +22,26 @@ namespace {
 constexpr char kLastActiveVaultKey[] = "brimlode_last_active_vault_id";
 constexpr char kStoredKeyInvalid[] = "Gespeicherter Schlüssel ist ungültig.";
 
-// Ends a failed open of the active vault: a key that does not fit (or a damaged file) is shown
-// with the one message for it, every other failure passes on as it is.
-[[noreturn]] void failOpen(VaultService& service, std::exception_ptr failure,
-                           const char* cryptoStateMessage, const char* cryptoMessage,
-                           const char* otherStateMessage) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const VaultCryptoException&) {
-    service.setError(cryptoStateMessage);
-    throw VaultServiceException(cryptoMessage);
-  } catch (...) {
-    service.setError(otherStateMessage);
-    throw;
-  }
-}
-
-Task<void> logFailure(Task<void> task, platform::Logger logger, std::string diagnostic) {
-  try {
-    co_await task;
-  } catch (...) {
-    logger.warning(diagnostic + platform::describeException(std::current_exception()));
-  }
-}
-
 std::optional<std::string> userIdOf(const std::optional<VaultMeta>& meta) {
   return meta ? meta->userId : std::nullopt;
 }
 
 }  // namespace
 
-void VaultService::spawnLoggingFailure(Task<void> task, std::string diagnostic) {
-  platform::spawn(logFailure(std::move(task), logger_, std::move(diagnostic)));
-}
-
 VaultService::ActiveVaultChoice VaultService::activeVaultChoice() const {
-  return {currentVault_, activeVaultPath_, activeVaultFile_, errorMessage_};
+  return {active_.meta, active_.path, active_.vaultFile, errorMessage_};
 }
 
 void VaultService::restoreActiveVaultChoice(ActiveVaultChoice choice) {
-  currentVault_ = std::move(choice.currentVault);
-  activeVaultPath_ = std::move(choice.activeVaultPath);
-  activeVaultFile_ = std::move(choice.activeVaultFile);
+  active_.meta = std::move(choice.currentVault);
+  active_.path = std::move(choice.activeVaultPath);
+  active_.vaultFile = std::move(choice.activeVaultFile);
   if (choice.errorMessage) setError(std::move(*choice.errorMessage));
 }
 
 void VaultService::makeCurrentVault(const VaultMeta& meta) {
-  activeVaultPath_ = vaultFilePath(meta.id).string();
-  currentVault_ = meta;
+  active_.path = vaultFilePath(meta.id).string();
+  active_.meta = meta;
 }
 
 void VaultService::rememberLastActiveVault(const std::string& vaultId) {
@@ -79,16 +52,12 @@ void VaultService::rememberLastActiveVault(const std::string& vaultId) {
   }
 }
 
-bool VaultService::isCurrentVault(const std::string& vaultId) const {
-  return currentVault_ && currentVault_->id == vaultId;
-}
-
 Task<VaultFile> VaultService::readActiveVaultFile() {
   setState(VaultState::loading);
-  if (!activeVaultPath_) activeVaultPath_ = defaultVaultFilePath();
-  std::optional<VaultFile> file = co_await readVaultFile(*activeVaultPath_);
+  if (!active_.path) active_.path = defaultVaultFilePath();
+  std::optional<VaultFile> file = co_await readVaultFile(*active_.path);
   if (!file) throw VaultServiceException("Keine Tresor-Datei gefunden.");
-  activeVaultFile_.emplace(*file);
+  active_.vaultFile.emplace(*file);
   co_return std::move(*file);
 }
 
@@ -127,56 +96,73 @@ Task<void> VaultService::fillMissingUserId(std::string vaultId, std::string memb
   for (VaultMeta& meta : registry_) {
     if (meta.id != vaultId || meta.userId) continue;
     meta.userId = memberKey;
-    if (isCurrentVault(vaultId)) currentVault_->userId = memberKey;
+    if (active_.is(vaultId)) active_.meta->userId = memberKey;
     VaultMeta updated = meta;
     co_await updateVaultRegistryEntry(std::move(updated));
     co_return;
   }
 }
 
-Task<void> VaultService::adoptOpenedVault(VaultFile file, VaultKeys keys,
+Task<void> VaultService::adoptOpenedVault(VaultFile file, ReachedKeys keys,
                                           bool awaitRegistryUpdate) {
-  VaultData data = co_await openPayload(*activeVaultPath_, file, keys);
-  if (keys.foundMemberKey && currentVault_ && !currentVault_->userId) {
-    Task<void> update = fillMissingUserId(currentVault_->id, *keys.foundMemberKey);
+  VaultData data = co_await openPayload(*active_.path, file, keys);
+  if (keys.foundMemberKey && active_.meta && !active_.meta->userId) {
+    Task<void> update = fillMissingUserId(active_.meta->id, *keys.foundMemberKey);
     if (awaitRegistryUpdate) {
       co_await update;
     } else {
       spawnLoggingFailure(std::move(update), "Registry update of a member key failed: ");
     }
   }
-  activeVaultFile_ = std::move(file);
-  passwordKey_ = std::move(keys.passwordKey);
-  vaultKey_ = std::move(keys.vaultKey);
-  kdfInUse_ = std::move(keys.kdf);
-  vaultData_ = std::move(data);
+  active_.vaultFile = std::move(file);
+  active_.keys = std::move(static_cast<VaultKeys&>(keys));
+  active_.vaultData = std::move(data);
 }
 
-Task<void> VaultService::openVault(const SecretBytes& password,
-                                   std::optional<std::string> memberKey) {
+Task<void> VaultService::openActiveVault(KeyReach reach, bool awaitRegistryUpdate,
+                                         OpenFailureTexts texts) {
   std::exception_ptr failure;
   try {
     VaultFile file = co_await readActiveVaultFile();
-    VaultKeys keys =
-        co_await reachKeysWithPassword(file, password, memberKey, UnlockRoute::activeVault);
-    co_await adoptOpenedVault(std::move(file), std::move(keys), true);
+    ReachedKeys keys = co_await reach(file);
+    co_await adoptOpenedVault(std::move(file), std::move(keys), awaitRegistryUpdate);
   } catch (...) {
     failure = std::current_exception();
   }
   if (failure) {
-    wipeKeys();
-    failOpen(*this, failure, "Falsches Master-Passwort.", "Falsches Master-Passwort.",
-             "Tresor konnte nicht geöffnet werden.");
+    active_.keys.reset();
+    // A key that does not fit (or a damaged file) is shown with the one message for it, every
+    // other failure passes on as it is.
+    try {
+      std::rethrow_exception(failure);
+    } catch (const VaultCryptoException&) {
+      setError(texts.cryptoState);
+      throw VaultServiceException(texts.cryptoMessage);
+    } catch (...) {
+      setError(texts.otherState);
+      throw;
+    }
   }
   setState(VaultState::unlocked);
   startAutoLockTimer();
+}
+
+Task<void> VaultService::openVault(const SecretBytes& password,
+                                   std::optional<std::string> memberKey) {
+  KeyReach reach = [&password, memberKey](const VaultFile& file) {
+    return reachKeysWithPassword(file, password, memberKey, UnlockRoute::activeVault);
+  };
+  Task<void> open = openActiveVault(std::move(reach), true,
+                                    {"Falsches Master-Passwort.", "Falsches Master-Passwort.",
+                                     "Tresor konnte nicht geöffnet werden."});
+  co_await open;
   platform::spawn(cleanupPendingFirmKeys());
 }
 
 Task<void> VaultService::unlockWithPassword(SecretBytes password) {
   std::exception_ptr firstFailure;
   try {
-    co_await openVault(password, userIdOf(currentVault_));
+    co_await openVault(password, userIdOf(active_.meta));
   } catch (...) {
     firstFailure = std::current_exception();
   }
@@ -210,23 +196,16 @@ Task<void> VaultService::unlockWithPassword(SecretBytes password) {
 
 Task<void> VaultService::unlockWithStoredKey(SecretBytes key,
                                              std::optional<std::string> memberKey) {
-  std::exception_ptr failure;
-  try {
-    VaultFile file = co_await readActiveVaultFile();
-    VaultKeys keys =
-        reachKeysWithStoredKey(file, std::move(key), memberKey, UnlockRoute::activeVault);
-    co_await adoptOpenedVault(std::move(file), std::move(keys), false);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    wipeKeys();
-    failOpen(*this, failure,
-             "Gespeicherter Schlüssel ist ungültig. Bitte Master-Passwort eingeben.",
-             kStoredKeyInvalid, "Entsperrung fehlgeschlagen.");
-  }
-  setState(VaultState::unlocked);
-  startAutoLockTimer();
+  auto sharedKey = std::make_shared<SecretBytes>(std::move(key));
+  KeyReach reach = [sharedKey, memberKey](const VaultFile& file) -> Task<ReachedKeys> {
+    co_return reachKeysWithStoredKey(file, std::move(*sharedKey), memberKey,
+                                     UnlockRoute::activeVault);
+  };
+  Task<void> open =
+      openActiveVault(std::move(reach), false,
+                      {"Gespeicherter Schlüssel ist ungültig. Bitte Master-Passwort eingeben.",
+                       kStoredKeyInvalid, "Entsperrung fehlgeschlagen."});
+  co_await open;
 }
 
 Task<bool> VaultService::tryUnlockWithStoredKey(SecretBytes key,
@@ -241,19 +220,19 @@ Task<bool> VaultService::tryUnlockWithStoredKey(SecretBytes key,
 
 Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes> keys) {
   bool opened = false;
-  if (currentVault_ && currentVault_->isFirmVault && secureStorage_ != nullptr) {
+  if (active_.meta && active_.meta->isFirmVault && secureStorage_ != nullptr) {
     std::optional<SecretBytes> firmKey;
     try {
-      firmKey = co_await readFirmVaultKey(*secureStorage_, currentVault_->id);
+      firmKey = co_await readFirmVaultKey(*secureStorage_, active_.meta->id);
     } catch (...) {
       logger_.warning("unlockWithStoredKeys: firm key unreadable.");
     }
     if (firmKey) opened = co_await tryUnlockWithStoredKey(std::move(*firmKey), std::nullopt);
   }
-  if (!opened && currentVault_) {
-    auto current = keys.find(currentVault_->id);
+  if (!opened && active_.meta) {
+    auto current = keys.find(active_.meta->id);
     if (current != keys.end()) {
-      opened = co_await tryUnlockWithStoredKey(current->second.copy(), currentVault_->userId);
+      opened = co_await tryUnlockWithStoredKey(current->second.copy(), active_.meta->userId);
     }
   }
   if (!opened) {
@@ -274,7 +253,7 @@ Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes>
     if (!opened) restoreActiveVaultChoice(std::move(before));
   }
   if (!opened) throw VaultServiceException(kStoredKeyInvalid);
-  std::string openedVaultId = currentVault_ ? currentVault_->id : std::string();
+  std::string openedVaultId = active_.meta ? active_.meta->id : std::string();
   startBackgroundUnlock(backgroundUnlockWithStoredKeys(std::move(keys), std::move(openedVaultId)));
 }
 

@@ -28,9 +28,12 @@ platform::FifoQueue& vaultFileWriteQueue(const std::string& path) {
   return *queue;
 }
 
-platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file) {
+platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file,
+                                          std::function<void()> precondition) {
   platform::FifoQueue& queue = vaultFileWriteQueue(path);
-  auto write = [path = std::move(path), file = std::move(file)]() -> platform::Task<void> {
+  auto write = [path = std::move(path), file = std::move(file),
+                precondition = std::move(precondition)]() -> platform::Task<void> {
+    if (precondition) precondition();
     co_await writeVaultFile(path, file);
   };
   // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/envelope/vault_file.h"
@@ -13,7 +14,9 @@ namespace brimlode::core {
 // of the run.
 platform::FifoQueue& vaultFileWriteQueue(const std::string& path);
 
-// writeVaultFile in the queue of the path. Every write of a vault file goes through here.
-platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file);
+// writeVaultFile in the queue of the path. Every write of a vault file goes through here. A
+// precondition runs in the queue right before the write; what it throws ends the write.
+platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file,
+                                          std::function<void()> precondition = {});
 
 }  // namespace brimlode::core

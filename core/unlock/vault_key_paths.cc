@@ -35,16 +35,16 @@ std::string joinedMemberKeys(const VaultMembers& members) {
 
 // Derives the slot's password key and unwraps the vault key with it. Keys of a failed attempt
 // are owned here and zeroed before the next slot is tried.
-Task<VaultKeys> openMemberSlot(const SecretBytes& password, const VaultMember& member) {
+Task<ReachedKeys> openMemberSlot(const SecretBytes& password, const VaultMember& member) {
   SecretBytes passwordKey = co_await deriveVaultKey(password.textView(), *member.kdf);
-  VaultKeys keys{std::move(passwordKey)};
+  ReachedKeys keys{{std::move(passwordKey)}};
   keys.vaultKey = unwrapMemberVaultKey(keys.passwordKey, member);
   keys.kdf = member.kdf;
   co_return keys;
 }
 
-Task<VaultKeys> openNamedMemberSlot(const VaultMembers& members, const SecretBytes& password,
-                                    const std::string& memberKey, UnlockRoute route) {
+Task<ReachedKeys> openNamedMemberSlot(const VaultMembers& members, const SecretBytes& password,
+                                      const std::string& memberKey, UnlockRoute route) {
   auto slot = members.find(memberKey);
   if (slot == members.end()) {
     if (isActive(route)) {
@@ -64,9 +64,9 @@ Task<VaultKeys> openNamedMemberSlot(const VaultMembers& members, const SecretByt
     throw BackgroundUnlockError("KDF-Parameter fehlen — Tresor kann nicht entsperrt werden.");
   }
   if (!isActive(route)) co_return co_await openMemberSlot(password, slot->second);
-  std::optional<VaultKeys> keys;
+  std::optional<ReachedKeys> keys;
   try {
-    VaultKeys opened = co_await openMemberSlot(password, slot->second);
+    ReachedKeys opened = co_await openMemberSlot(password, slot->second);
     keys.emplace(std::move(opened));
   } catch (const VaultServiceException&) {
     throw;
@@ -80,8 +80,8 @@ Task<VaultKeys> openNamedMemberSlot(const VaultMembers& members, const SecretByt
   co_return std::move(*keys);
 }
 
-Task<VaultKeys> tryEveryMemberSlot(const VaultMembers& members, const SecretBytes& password,
-                                   UnlockRoute route) {
+Task<ReachedKeys> tryEveryMemberSlot(const VaultMembers& members, const SecretBytes& password,
+                                     UnlockRoute route) {
   std::optional<VaultServiceException> firstRefusal;
   size_t index = 0;
   for (const auto& [key, member] : members) {
@@ -92,7 +92,7 @@ Task<VaultKeys> tryEveryMemberSlot(const VaultMembers& members, const SecretByte
     }
     log().info("openVault: Trying member " + label + "...");
     try {
-      VaultKeys keys = co_await openMemberSlot(password, member);
+      ReachedKeys keys = co_await openMemberSlot(password, member);
       log().info("openVault: Member " + label + " matched.");
       keys.foundMemberKey = key;
       co_return keys;
@@ -121,7 +121,7 @@ void requirePersonalKdf(const VaultFile& file, UnlockRoute route) {
 }
 
 // The personal layouts: the wrapped vault key when there is one, else (legacy) none.
-void unwrapPersonalVaultKey(const VaultFile& file, VaultKeys& keys) {
+void unwrapPersonalVaultKey(const VaultFile& file, ReachedKeys& keys) {
   if (!file.hasWrappedKey()) return;
   keys.vaultKey =
       unwrapVaultKey(*file.wrappedVaultKey, *file.wrappingIv, *file.wrappingTag, keys.passwordKey);
@@ -132,7 +132,7 @@ constexpr char kRotatedForStoredKey[] =
     "möglich).";
 
 void unwrapNamedSlotWithStoredKey(const VaultMembers& members, const std::string& memberKey,
-                                  VaultKeys& keys, UnlockRoute route) {
+                                  ReachedKeys& keys, UnlockRoute route) {
   auto slot = members.find(memberKey);
   if (slot == members.end()) {
     // The background unlock passes over such a vault without a word.
@@ -152,7 +152,7 @@ void unwrapNamedSlotWithStoredKey(const VaultMembers& members, const std::string
                                  keys.passwordKey);
 }
 
-void unwrapAnySlotWithStoredKey(const VaultMembers& members, VaultKeys& keys, UnlockRoute route) {
+void unwrapAnySlotWithStoredKey(const VaultMembers& members, ReachedKeys& keys, UnlockRoute route) {
   bool someRotated = false;
   for (const auto& [key, member] : members) {
     if (member.wrappingEphemeralKey) {
@@ -194,8 +194,8 @@ std::optional<std::string> memberKeyFor(const VaultFile& file,
   return std::nullopt;
 }
 
-Task<VaultKeys> reachKeysWithPassword(const VaultFile& file, const SecretBytes& password,
-                                      std::optional<std::string> memberKey, UnlockRoute route) {
+Task<ReachedKeys> reachKeysWithPassword(const VaultFile& file, const SecretBytes& password,
+                                        std::optional<std::string> memberKey, UnlockRoute route) {
   if (hasMemberSlots(file)) {
     std::optional<std::string> key = memberKeyFor(file, memberKey);
     if (key) co_return co_await openNamedMemberSlot(*file.members, password, *key, route);
@@ -203,15 +203,15 @@ Task<VaultKeys> reachKeysWithPassword(const VaultFile& file, const SecretBytes& 
   }
   requirePersonalKdf(file, route);
   SecretBytes passwordKey = co_await deriveVaultKey(password.textView(), *file.kdf);
-  VaultKeys keys{std::move(passwordKey)};
+  ReachedKeys keys{{std::move(passwordKey)}};
   keys.kdf = file.kdf;
   unwrapPersonalVaultKey(file, keys);
   co_return keys;
 }
 
-VaultKeys reachKeysWithStoredKey(const VaultFile& file, SecretBytes key,
-                                 const std::optional<std::string>& memberKey, UnlockRoute route) {
-  VaultKeys keys{std::move(key)};
+ReachedKeys reachKeysWithStoredKey(const VaultFile& file, SecretBytes key,
+                                   const std::optional<std::string>& memberKey, UnlockRoute route) {
+  ReachedKeys keys{{std::move(key)}};
   if (hasMemberSlots(file)) {
     std::optional<std::string> slotKey = memberKeyFor(file, memberKey);
     if (slotKey) {

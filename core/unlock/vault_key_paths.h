@@ -5,6 +5,7 @@
 
 #include "core/envelope/vault_file.h"
 #include "core/envelope/vault_kdf_config.h"
+#include "core/envelope/vault_keys.h"
 #include "core/envelope/vault_member.h"
 #include "platform/async/task.h"
 #include "platform/brimlode_exception.h"
@@ -29,16 +30,10 @@ class BackgroundUnlockError : public platform::BrimlodeException {
   std::string toString() const override { return message(); }
 };
 
-// The keys that open a vault file's payload.
-struct VaultKeys {
-  platform::SecretBytes passwordKey;
-  std::optional<platform::SecretBytes> vaultKey{};  // absent in the legacy layout
-  std::optional<VaultKdfConfig> kdf{};
-  // The member slot that opened, when it was found by trying every slot.
+// The keys that open a vault file's payload, and the member slot that opened when it was found by
+// trying every slot.
+struct ReachedKeys : VaultKeys {
   std::optional<std::string> foundMemberKey{};
-
-  // The vault key, or in the legacy layout the password key itself.
-  const platform::SecretBytes& payloadKey() const { return vaultKey ? *vaultKey : passwordKey; }
 };
 
 // The vault key of a member slot. A slot written by a key rotation through a key agreement
@@ -55,15 +50,15 @@ std::optional<std::string> memberKeyFor(const VaultFile& file,
 
 // Derives the password key (Argon2id in a worker) with the parameters of the layout and reaches
 // the payload key. Without a member key every slot is tried in file order.
-platform::Task<VaultKeys> reachKeysWithPassword(const VaultFile& file,
-                                                const platform::SecretBytes& password,
-                                                std::optional<std::string> memberKey,
-                                                UnlockRoute route);
+platform::Task<ReachedKeys> reachKeysWithPassword(const VaultFile& file,
+                                                  const platform::SecretBytes& password,
+                                                  std::optional<std::string> memberKey,
+                                                  UnlockRoute route);
 
 // The same with a password key kept from an earlier unlock (biometric or firm-vault key), which
 // the result owns. Slots written by a key rotation are never tried with it.
-VaultKeys reachKeysWithStoredKey(const VaultFile& file, platform::SecretBytes key,
-                                 const std::optional<std::string>& memberKey, UnlockRoute route);
+ReachedKeys reachKeysWithStoredKey(const VaultFile& file, platform::SecretBytes key,
+                                   const std::optional<std::string>& memberKey, UnlockRoute route);
 
 // The decrypted payload text. VaultCryptoException when the key does not fit or the file is
 // damaged. The caller wipes the text.

@@ -10,6 +10,7 @@
 #include "core/storage/vault_storage.h"
 #include "tests/core/support/recovery_test_vaults.h"
 #include "tests/core/support/task_failure.h"
+#include "tests/core/support/vault_service_internals.h"
 #include "tests/support/main_loop.h"
 
 namespace brimlode::core {
@@ -62,7 +63,7 @@ class VaultServiceRecoveryTest : public ::testing::Test {
 
   // The vault open beside the active one, with the envelope it was opened with.
   void keepOpen(const std::string& vaultId, const testing::TestVault& vault) {
-    service().unlockedSessions().put(
+    VaultServiceInternals(service()).unlockedSessions().put(
         vaultId, UnlockedVaultSession{VaultData{}, readEnvelope(vault.path), SecretBytes(32),
                                       vault.vaultKey.copy(), testing::cheapKdfConfig(),
                                       vault.path.string()});
@@ -94,7 +95,7 @@ TEST_F(VaultServiceRecoveryTest, EnablingGivesABlockToEveryVaultThePasswordOpens
             readEnvelope(second_.path).recoveryKdf->salt);
   EXPECT_TRUE(openWithPassword(second_.path, kPassword));
   // The block survives an ordinary save of the active vault.
-  runUntilComplete(service().saveVault());
+  runUntilComplete(VaultServiceInternals(service()).saveVault());
   EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
 }
 
@@ -248,7 +249,7 @@ TEST_F(VaultServiceRecoveryTest, DisablingKeepsTheBlockOfAVaultSwitchedToMeanwhi
 
   EXPECT_EQ(testing::finishTask(*disabling), "no error");
   EXPECT_TRUE(service().isRecoveryEnabled());
-  runUntilComplete(service().saveVault());
+  runUntilComplete(VaultServiceInternals(service()).saveVault());
   EXPECT_TRUE(openWithRecoveryCode(third_.path, thirdWords));
 }
 
@@ -266,7 +267,7 @@ TEST_F(VaultServiceRecoveryTest, ChangingThePasswordRewrapsOnlyTheActiveVault) {
   runUntilComplete(service().changeMasterPassword(secret(kPassword), secret(kNewPassword)));
 
   EXPECT_TRUE(service().isUnlocked());
-  EXPECT_EQ(service().kdfInUse(), readEnvelope(activePath()).kdf);
+  EXPECT_EQ(service().keys()->kdf, readEnvelope(activePath()).kdf);
   EXPECT_TRUE(openWithPassword(activePath(), kNewPassword));
   EXPECT_FALSE(openWithPassword(activePath(), kPassword));
   EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
@@ -282,7 +283,7 @@ TEST_F(VaultServiceRecoveryTest, ChangingThePasswordRewrapsOnlyTheActiveVault) {
 
 TEST_F(VaultServiceRecoveryTest, AFailedSaveLeavesThePasswordChangeUndone) {
   SecretBytes keyBefore = service().passwordKey()->copy();
-  std::optional<VaultKdfConfig> kdfBefore = service().kdfInUse();
+  std::optional<VaultKdfConfig> kdfBefore = service().keys()->kdf;
   std::string envelopeBefore = service().activeVaultFile()->toJsonText();
   std::string fileBefore = fileText(activePath());
   std::filesystem::path blocker = activePath();
@@ -295,11 +296,11 @@ TEST_F(VaultServiceRecoveryTest, AFailedSaveLeavesThePasswordChangeUndone) {
 
   EXPECT_EQ(fileText(activePath()), fileBefore);
   EXPECT_TRUE(std::ranges::equal(service().passwordKey()->view(), keyBefore.view()));
-  EXPECT_EQ(service().kdfInUse(), kdfBefore);
+  EXPECT_EQ(service().keys()->kdf, kdfBefore);
   EXPECT_EQ(service().activeVaultFile()->toJsonText(), envelopeBefore);
   // The next save writes a file that the old password still opens.
   std::filesystem::remove_all(blocker);
-  runUntilComplete(service().saveVault());
+  runUntilComplete(VaultServiceInternals(service()).saveVault());
   EXPECT_TRUE(openWithPassword(activePath(), kPassword));
 }
 
@@ -377,7 +378,7 @@ TEST(VaultServiceSharedPasswordChangeTest, ReplacesTheUsersMemberSlot) {
   const VaultMember& slot = file.members->at("nutzer-1");
   EXPECT_EQ(slot.email, "member@example.org");
   EXPECT_EQ(slot.role, VaultMemberRole::editor);
-  EXPECT_EQ(slot.kdf, service.kdfInUse());
+  EXPECT_EQ(slot.kdf, service.keys()->kdf);
   EXPECT_EQ(openWithPassword(shared.path, kNewPassword, "nutzer-1")->entries.at(0).title,
             "Geteilter Eintrag");
   EXPECT_FALSE(openWithPassword(shared.path, kPassword, "nutzer-1"));

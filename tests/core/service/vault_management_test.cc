@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "core/records/exceptions.h"
 #include "tests/core/support/vault_management_fixture.h"
+#include "tests/core/support/vault_service_internals.h"
+#include "tests/support/failing_file_system.h"
 
 namespace brimlode::core {
 namespace {
@@ -36,7 +39,7 @@ TEST_F(VaultServiceManagementTest, ThreeVaultsWithTwoPasswordsAreAddedSwitchedRe
   EXPECT_EQ(openVaultFileWith(vaultFilePath(work.id), kFirstPassword).categories,
             VaultData{}.categories);
   VaultFile workFile = runUntilComplete(readVaultFile(vaultFilePath(work.id))).value();
-  EXPECT_EQ(workFile.kdf, service().kdfInUse());
+  EXPECT_EQ(workFile.kdf, service().keys()->kdf);
   EXPECT_EQ(workFile.sync.deviceId, service().deviceId());
   EXPECT_EQ(vaultNames(), (std::vector<std::string>{"Standard", "Arbeit"}));
 
@@ -65,13 +68,13 @@ TEST_F(VaultServiceManagementTest, ThreeVaultsWithTwoPasswordsAreAddedSwitchedRe
 
   // Once the second password has opened the third vault, a vault added from there belongs to
   // that password and not to the first.
-  service().unlockedSessions().put(own.id, std::move(ownSession));
+  VaultServiceInternals(service()).unlockedSessions().put(own.id, std::move(ownSession));
   switchTo(own);
   ASSERT_EQ(service().state(), VaultState::unlocked);
   VaultMeta family = addPersonalVault("Familie");
   EXPECT_NO_THROW(openVaultFileWith(vaultFilePath(family.id), kSecondPassword));
   EXPECT_THROW(openVaultFileWith(vaultFilePath(family.id), kFirstPassword), VaultCryptoException);
-  EXPECT_EQ(runUntilComplete(readVaultFile(vaultFilePath(family.id)))->kdf, service().kdfInUse());
+  EXPECT_EQ(runUntilComplete(readVaultFile(vaultFilePath(family.id)))->kdf, service().keys()->kdf);
 
   // The active vault cannot be deleted; another one goes with its file and its open session.
   EXPECT_EQ(failureOf(service().deleteVault(own.id)),
@@ -180,8 +183,8 @@ TEST_F(VaultServiceManagementTest, AVaultOpenWithoutKdfParametersAddsNothing) {
   createFirstVault();
   VaultMeta legacy;
   UnlockedVaultSession session = addVaultWithOwnPassword("Alt", kSecondPassword, legacy);
-  session.kdf.reset();
-  service().unlockedSessions().put(legacy.id, std::move(session));
+  session.keys.kdf.reset();
+  VaultServiceInternals(service()).unlockedSessions().put(legacy.id, std::move(session));
   runUntilComplete(service().switchVault(legacy));
   ASSERT_EQ(service().state(), VaultState::unlocked);
   ASSERT_FALSE(service().kdfInUse());
@@ -191,17 +194,17 @@ TEST_F(VaultServiceManagementTest, AVaultOpenWithoutKdfParametersAddsNothing) {
             "VaultServiceException: Neuer Tresor nicht möglich: Keine KDF-Konfiguration aktiv. "
             "Bitte Tresor erneut entsperren.");
   EXPECT_EQ(testing::folderContents(vaultDirectory()), before);
-  EXPECT_THROW(service().newWrappedVaultKey(), VaultServiceException);
+  EXPECT_THROW(VaultServiceInternals(service()).newWrappedVaultKey(), VaultServiceException);
 }
 
 TEST_F(VaultServiceManagementTest, SwitchingToAMissingFileOrAFailedBackgroundUnlock) {
   createFirstVault();
   VaultMeta work = addPersonalVault("Arbeit");
   VaultMeta gone = addPersonalVault("Weg");
-  service().unlockedSessions().take(gone.id);
+  VaultServiceInternals(service()).unlockedSessions().take(gone.id);
   fs::remove(vaultFilePath(gone.id));
-  service().unlockedSessions().take(work.id);
-  service().backgroundUnlockErrors()[work.id] = "Falsches Passwort";
+  VaultServiceInternals(service()).unlockedSessions().take(work.id);
+  VaultServiceInternals(service()).backgroundUnlockErrors()[work.id] = "Falsches Passwort";
 
   runUntilComplete(service().switchVault(gone));
   EXPECT_EQ(service().state(), VaultState::uninitialized);
@@ -242,7 +245,7 @@ TEST_F(VaultServiceManagementTest, APasswordChangeNeverReachesAVaultSwitchedToMe
   createFirstVault();
   VaultMeta own;
   UnlockedVaultSession ownSession = addVaultWithOwnPassword("Privat", kSecondPassword, own);
-  service().unlockedSessions().put(own.id, std::move(ownSession));
+  VaultServiceInternals(service()).unlockedSessions().put(own.id, std::move(ownSession));
   std::string ownFileBefore = testing::readFileText(vaultFilePath(own.id));
   std::shared_ptr<testing::RunningTask> change = testing::startTask(service().changeMasterPassword(
       SecretBytes::fromText(kFirstPassword), SecretBytes::fromText("Neues Passwort 3!")));
@@ -270,7 +273,15 @@ TEST_F(VaultServiceManagementTest, SettingsAreSavedAndTheAutoLockFollowsThem) {
   EXPECT_GE(notified, 1);
   EXPECT_EQ(openVaultFileWith(defaultVaultFilePath(), kFirstPassword).settings.autoLockMinutes, 0);
 
+  // Settings the file could not take are not kept either.
   settings.autoLockMinutes = 1;
+  {
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::rename, 1, EACCES);
+    EXPECT_THROW(runUntilComplete(service().updateSettings(settings)), LocalStorageException);
+  }
+  EXPECT_EQ(service().vaultData()->settings.autoLockMinutes, 0);
+  EXPECT_FALSE(service().autoLockTimerRunning());
+
   runUntilComplete(service().updateSettings(settings));
   clock_.advanceBy(std::chrono::seconds(60));
   EXPECT_EQ(service().state(), VaultState::locked);

@@ -17,6 +17,7 @@
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "tests/core/support/vault_service_fixture.h"
+#include "tests/core/support/vault_service_internals.h"
 #include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/python_script.h"
@@ -53,14 +54,15 @@ class VaultSavingTest : public testing::VaultServiceTest {
   // Makes a hand-built envelope the active vault, as an unlock would.
   void activate(VaultFile file, std::optional<SecretBytes> vaultKey,
                 std::optional<VaultKdfConfig> kdf) {
-    service_->activateSession(
-        UnlockedVaultSession{dataWithEntry("Bank"), std::move(file), passwordKey_.copy(),
-                             std::move(vaultKey), std::move(kdf), defaultVaultFilePath().string()});
+    internals().activateSession(
+        UnlockedVaultSession{dataWithEntry("Bank"), std::move(file),
+                             VaultKeys{passwordKey_.copy(), std::move(vaultKey), std::move(kdf)},
+                             defaultVaultFilePath().string()});
   }
 
   static void expectSaveRefused(VaultService& service, const std::string& message) {
     try {
-      runUntilComplete(service.saveVault());
+      runUntilComplete(VaultServiceInternals(service).saveVault());
       FAIL() << "expected " << message;
     } catch (const VaultServiceException& error) {
       EXPECT_EQ(error.message(), message);
@@ -78,7 +80,7 @@ TEST_F(VaultSavingTest, PersonalSaveChangesOnlyThePayloadAndTheSyncBlock) {
   service_->setAfterChangeHook([this] { ++hookCalls_; });
   const VaultFile before = fileOnDisk();
   clock_.advanceBy(1500ms);
-  service_->vaultData()->entries = dataWithEntry("Bank").entries;
+  internals().vaultData()->entries = dataWithEntry("Bank").entries;
   save();
 
   VaultFile after = fileOnDisk();
@@ -126,15 +128,15 @@ TEST_F(VaultSavingTest, ASaveOnAFailingDiskFailsAndKeepsTheChangeForTheNextSave)
            Case{Call::syncDirectory, 1, EIO, "Cannot flush directory"},
        }) {
     SCOPED_TRACE(row.operation);
-    service_->vaultData()->entries = dataWithEntry("Vorher").entries;
+    internals().vaultData()->entries = dataWithEntry("Vorher").entries;
     save();
     const std::string before = testing::readFileText(path);
     const int hookCallsBefore = hookCalls_;
-    service_->vaultData()->entries = dataWithEntry("Nachher").entries;
+    internals().vaultData()->entries = dataWithEntry("Nachher").entries;
     {
       testing::FailingFileSystem disk(row.call, row.nth, row.error);
       try {
-        runUntilComplete(service_->saveVault());
+        runUntilComplete(internals().saveVault());
         ADD_FAILURE() << "no failure";
       } catch (const LocalStorageException& error) {
         EXPECT_TRUE(error.message().starts_with(
@@ -241,11 +243,10 @@ TEST_F(VaultSavingTest, TheSessionOfTheActiveVaultFollowsTheSave) {
       vaultDirectory(), {VaultMeta{.id = "default", .name = "Standard", .isDefault = true}}));
   runUntilComplete(service_->initialize());
   createVault();
-  service_->unlockedSessions().put(
-      "default", UnlockedVaultSession{VaultData{}, *service_->activeVaultFile(),
-                                      service_->passwordKey()->copy(), service_->vaultKey()->copy(),
-                                      service_->kdfInUse(), "alt"});
-  service_->vaultData()->entries = dataWithEntry("Neu").entries;
+  internals().unlockedSessions().put("default",
+                                     UnlockedVaultSession{VaultData{}, *service_->activeVaultFile(),
+                                                          service_->keys()->copy(), "alt"});
+  internals().vaultData()->entries = dataWithEntry("Neu").entries;
   save();
   const UnlockedVaultSession* session = service_->unlockedSessions().find("default");
   ASSERT_NE(session, nullptr);
@@ -257,7 +258,7 @@ TEST_F(VaultSavingTest, TheSessionOfTheActiveVaultFollowsTheSave) {
 TEST_F(VaultSavingTest, ASavedVaultOpensWithAnIndependentImplementation) {
   const std::string password = "Grüße — „Tresor“ 🔐";
   createVault(password);
-  service_->vaultData()->entries = dataWithEntry("Bank", "Pässwört …").entries;
+  internals().vaultData()->entries = dataWithEntry("Bank", "Pässwört …").entries;
   save();
 
   nlohmann::json answer = nlohmann::json::parse(testing::runDebianPython(
@@ -274,25 +275,14 @@ TEST_F(VaultSavingTest, ASavedVaultOpensWithAnIndependentImplementation) {
   EXPECT_EQ(opened.entries[0].id, service_->vaultData()->entries[0].id);
 }
 
-// One queued change: logs its start and end around a wait on the virtual clock.
-Task<int> loggedChange(std::vector<std::string>& log, platform::Timers& timers, std::string name,
-                       bool fails, int result) {
-  log.push_back("start " + name);
-  co_await timers.delay(10ms);
-  log.push_back("end " + name);
-  if (fails) throw VaultServiceException("Änderung " + name + " fehlgeschlagen");
-  co_return result;
-}
-
 struct Outcome {
   bool done = false;
-  std::optional<int> value;
   std::string error;
 };
 
-Task<void> awaitInto(Task<int> task, std::shared_ptr<Outcome> outcome) {
+Task<void> awaitInto(Task<void> task, std::shared_ptr<Outcome> outcome) {
   try {
-    outcome->value = co_await task;
+    co_await task;
   } catch (const VaultServiceException& error) {
     outcome->error = error.message();
   }
@@ -300,33 +290,73 @@ Task<void> awaitInto(Task<int> task, std::shared_ptr<Outcome> outcome) {
 }
 
 TEST_F(VaultSavingTest, QueuedChangesRunOneAtATimeInOrderAndAFailureStaysWithItsCaller) {
+  createVault();
+  int notified = 0;
+  platform::Subscription subscription = service_->addListener([&notified] { ++notified; });
+  const int64_t revisionBefore = service_->revision();
   std::vector<std::string> log;
   std::vector<std::shared_ptr<Outcome>> outcomes;
   for (auto [name, fails] : {std::pair{"a", false}, {"b", true}, {"c", false}}) {
     auto outcome = std::make_shared<Outcome>();
     outcomes.push_back(outcome);
-    int result = static_cast<int>(outcomes.size());
-    Task<int> queued = runVaultMutation(*service_, [&log, this, name, fails, result] {
-      return loggedChange(log, clock_, name, fails, result);
+    // Each change sees what the file holds: the change before it was saved first.
+    Task<void> queued = service_->changeVault([&, name, fails](VaultData& data) {
+      VaultFile file = VaultFile::fromJsonText(testing::readFileText(defaultVaultFilePath()));
+      const size_t onDisk = openWithKey(file, *service_->vaultKey()).entries.size();
+      log.push_back(std::string(name) + " " + std::to_string(data.entries.size()) + "/" +
+                    std::to_string(onDisk));
+      data.entries.push_back(dataWithEntry(name).entries.at(0));
+      if (fails) throw VaultServiceException(std::string("Änderung ") + name + " fehlgeschlagen");
     });
     platform::spawn(awaitInto(std::move(queued), outcome));
   }
   EXPECT_TRUE(service_->pendingMutation());
-  for (int step = 0; step < 3; ++step) {
-    clock_.advanceBy(10ms);
-    testing::drainMainContext();
-  }
+  testing::iterateMainContextUntil(&outcomes[2]->done);
 
-  EXPECT_EQ(log,
-            (std::vector<std::string>{"start a", "end a", "start b", "end b", "start c", "end c"}));
-  EXPECT_EQ(outcomes[0]->value, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a 0/0", "b 1/1", "c 1/1"}));
+  EXPECT_TRUE(outcomes[0]->done && outcomes[0]->error.empty());
   EXPECT_EQ(outcomes[1]->error, "Änderung b fehlgeschlagen");
-  EXPECT_EQ(outcomes[2]->value, 3);
+  EXPECT_TRUE(outcomes[2]->error.empty());
   EXPECT_FALSE(service_->pendingMutation());
+  std::vector<std::string> titles;
+  for (const VaultEntry& entry : openWithKey(fileOnDisk(), *service_->vaultKey()).entries) {
+    titles.push_back(entry.title);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(service_->vaultData()->entries.size(), 2u);
+  EXPECT_EQ(notified, 2);
+  EXPECT_EQ(service_->revision(), revisionBefore + 2);
+}
+
+TEST_F(VaultSavingTest, AChangeThatCannotBeSavedIsTakenBackFromMemory) {
+  createVault();
+  runUntilComplete(service_->changeVault(
+      [](VaultData& data) { data.entries = dataWithEntry("Vorher").entries; }));
+  const std::string onDisk = testing::readFileText(defaultVaultFilePath());
+  const std::string envelope = service_->activeVaultFile()->toJsonText();
+  const int64_t revision = service_->revision();
+  {
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::rename, 1, EACCES);
+    EXPECT_THROW(runUntilComplete(service_->changeVault(
+                     [](VaultData& data) { data.entries = dataWithEntry("Nachher").entries; })),
+                 LocalStorageException);
+  }
+  EXPECT_EQ(service_->vaultData()->entries.at(0).title, "Vorher");
+  EXPECT_EQ(service_->activeVaultFile()->toJsonText(), envelope);
+  EXPECT_EQ(testing::readFileText(defaultVaultFilePath()), onDisk);
+  EXPECT_EQ(service_->revision(), revision);
+
+  service_->lock();
+  try {
+    runUntilComplete(service_->changeVault([](VaultData&) { FAIL() << "applied while locked"; }));
+    ADD_FAILURE() << "no failure";
+  } catch (const VaultServiceException& error) {
+    EXPECT_EQ(error.message(), "Tresor ist gesperrt.");
+  }
 }
 
 Task<void> saveAndMark(VaultService& service, std::shared_ptr<bool> done) {
-  co_await service.saveVault();
+  co_await VaultServiceInternals(service).saveVault();
   *done = true;
 }
 
@@ -341,15 +371,15 @@ TEST_F(VaultSavingTest, AVaultActivatedDuringTheWriteKeepsItsOwnSession) {
   VaultFile otherFile = sealVaultData(dataWithEntry("Anderer"), passwordKey_, "x");
   const std::string otherJson = otherFile.toJsonText();
   auto session = [&] {
-    return UnlockedVaultSession{
-        dataWithEntry("Anderer"), otherFile, passwordKey_.copy(), std::nullopt, kdf_, otherPath};
+    return UnlockedVaultSession{dataWithEntry("Anderer"), otherFile,
+                                VaultKeys{passwordKey_.copy(), std::nullopt, kdf_}, otherPath};
   };
-  service_->unlockedSessions().put(other.id, session());
+  internals().unlockedSessions().put(other.id, session());
 
   auto saved = std::make_shared<bool>(false);
   platform::spawn(saveAndMark(*service_, saved));  // waits for its write
   runUntilComplete(service_->switchVault(other));
-  service_->unlockedSessions().put(other.id, session());  // kept open, as adding a vault does
+  internals().unlockedSessions().put(other.id, session());  // kept open, as adding a vault does
   testing::iterateMainContextUntil(saved.get());
 
   const UnlockedVaultSession* kept = service_->unlockedSessions().find(other.id);
@@ -363,9 +393,9 @@ TEST_F(VaultSavingTest, TwoSavesAtOnceWriteTheFileOneAfterTheOther) {
   createVault();
   auto first = std::make_shared<bool>(false);
   auto second = std::make_shared<bool>(false);
-  service_->vaultData()->entries = dataWithEntry("Erster").entries;
+  internals().vaultData()->entries = dataWithEntry("Erster").entries;
   platform::spawn(saveAndMark(*service_, first));
-  service_->vaultData()->entries = dataWithEntry("Zweiter").entries;
+  internals().vaultData()->entries = dataWithEntry("Zweiter").entries;
   platform::spawn(saveAndMark(*service_, second));
   testing::iterateMainContextUntil(second.get());
   ASSERT_TRUE(*first);

@@ -16,6 +16,7 @@
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "tests/core/support/vault_service_fixture.h"
+#include "tests/core/support/vault_service_internals.h"
 #include "tests/support/file_text.h"
 
 namespace brimlode::core {
@@ -81,11 +82,7 @@ class VaultServiceStateTest : public testing::VaultServiceTest {
     VaultEntry entry;
     entry.title = title;
     data.entries.push_back(entry);
-    return UnlockedVaultSession{data,
-                                *service_->activeVaultFile(),
-                                service_->passwordKey()->copy(),
-                                service_->vaultKey()->copy(),
-                                service_->kdfInUse(),
+    return UnlockedVaultSession{data, *service_->activeVaultFile(), service_->keys()->copy(),
                                 "/nirgendwo.brimlode"};
   }
 
@@ -169,7 +166,7 @@ TEST_F(VaultServiceStateTest, CreateVaultNeverReplacesAnExistingVault) {
   const std::string before = testing::readFileText(defaultVaultFilePath());
   service_ = makeService();
   runUntilComplete(service_->initialize());
-  service_->setState(VaultState::uninitialized);  // the wizard's state, reachable with a vault
+  internals().setState(VaultState::uninitialized);  // the wizard's state, reachable with a vault
   try {
     createVault("ein anderes Passwort");
     FAIL() << "an existing vault was replaced";
@@ -238,8 +235,8 @@ TEST_F(VaultServiceStateTest, AutoLockFiresAfterTheIntervalAndAPointerDownPushes
     service_ = makeService();
     std::filesystem::remove(defaultVaultFilePath());
     createVault();
-    service_->vaultData()->settings.autoLockMinutes = 1;
-    service_->startAutoLockTimer();
+    internals().vaultData()->settings.autoLockMinutes = 1;
+    internals().startAutoLockTimer();
 
     clock_.advanceBy(59s);
     if (row.pointerDownAt59s) service_->restartAutoLockTimer();
@@ -254,13 +251,13 @@ TEST_F(VaultServiceStateTest, AutoLockFiresAfterTheIntervalAndAPointerDownPushes
 
 TEST_F(VaultServiceStateTest, AutoLockOffAndAutoLockWhileNotUnlocked) {
   createVault();
-  service_->vaultData()->settings.autoLockMinutes = 0;
-  service_->startAutoLockTimer();
+  internals().vaultData()->settings.autoLockMinutes = 0;
+  internals().startAutoLockTimer();
   EXPECT_FALSE(service_->autoLockTimerRunning());
 
-  service_->vaultData()->settings.autoLockMinutes = 1;
-  service_->startAutoLockTimer();
-  service_->setState(VaultState::loading);
+  internals().vaultData()->settings.autoLockMinutes = 1;
+  internals().startAutoLockTimer();
+  internals().setState(VaultState::loading);
   service_->restartAutoLockTimer();  // not unlocked: the running timer stays as it was
   clock_.advanceBy(60s);
   EXPECT_EQ(service_->state(), VaultState::loading);
@@ -269,10 +266,10 @@ TEST_F(VaultServiceStateTest, AutoLockOffAndAutoLockWhileNotUnlocked) {
 
 TEST_F(VaultServiceStateTest, LockKeepsOtherVaultsAndEmptiesClipboardAndAutofill) {
   createVault();
-  service_->unlockedSessions().put("zweiter", sessionLikeActive("Bank"));
+  internals().unlockedSessions().put("zweiter", sessionLikeActive("Bank"));
   runUntilComplete(clipboard_.copy(SecretBytes::fromText("geheim"), 0));
-  service_->setError("alt");
-  service_->setState(VaultState::unlocked);
+  internals().setError("alt");
+  internals().setState(VaultState::unlocked);
 
   service_->lock();
   EXPECT_EQ(service_->state(), VaultState::locked);
@@ -304,7 +301,7 @@ TEST_F(VaultServiceStateTest, LockWipesTheSessionOfTheActiveVault) {
   writeRegistry({record("default", "Standard", true)});
   runUntilComplete(service_->initialize());
   createVault();
-  service_->unlockedSessions().put("default", sessionLikeActive("Bank"));
+  internals().unlockedSessions().put("default", sessionLikeActive("Bank"));
   service_->lock();
   EXPECT_FALSE(service_->unlockedSessions().contains("default"));
 }
@@ -350,9 +347,9 @@ TEST_F(VaultServiceStateTest, QueriesOverTheActiveAndTheOtherOpenVaults) {
   createVault();
   VaultEntry mail;
   mail.title = "Mail";
-  service_->vaultData()->entries.push_back(mail);
-  service_->unlockedSessions().put("zweiter", sessionLikeActive("Bank"));
-  service_->unlockedSessions().put("unbekannt", sessionLikeActive("Forum"));
+  internals().vaultData()->entries.push_back(mail);
+  internals().unlockedSessions().put("zweiter", sessionLikeActive("Bank"));
+  internals().unlockedSessions().put("unbekannt", sessionLikeActive("Forum"));
 
   EXPECT_EQ(service_->countLockedVaults(), 1);
   EXPECT_EQ(service_->findEntryById(mail.id)->title, "Mail");
@@ -411,17 +408,17 @@ TEST_F(VaultServiceStateTest, ExportAndSyncNeedAnUnlockedVaultAndAConnectedSyncS
 }
 
 TEST_F(VaultServiceStateTest, NotificationsAndTheirSubscriptions) {
-  service_->notifyDataChanged();
+  internals().notifyDataChanged();
   EXPECT_EQ(service_->revision(), 1);
   EXPECT_EQ(notifications(), 1);
   service_->setBreachCounts({{"e1", 3}});
   EXPECT_EQ(service_->breachCounts()->at("e1"), 3);
   EXPECT_EQ(notifications(), 2);
-  service_->setError("Falsches Master-Passwort.");
+  internals().setError("Falsches Master-Passwort.");
   EXPECT_EQ(service_->state(), VaultState::error);
   EXPECT_EQ(service_->errorMessage(), "Falsches Master-Passwort.");
   subscription_.reset();
-  service_->notifyDataChanged();
+  internals().notifyDataChanged();
   EXPECT_EQ(notifications(), 3);
 }
 

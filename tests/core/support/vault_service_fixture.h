@@ -10,6 +10,7 @@
 #include "core/service/vault_service.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "tests/core/support/vault_service_internals.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/recording_autofill.h"
 #include "tests/support/main_loop.h"
@@ -62,7 +63,10 @@ class VaultServiceTest : public ::testing::Test, protected VaultServiceNeighbour
     runUntilComplete(service_->createVault(platform::SecretBytes::fromText(password)));
   }
 
-  void save() { runUntilComplete(service_->saveVault()); }
+  // The service's internal steps.
+  core::VaultServiceInternals internals() { return core::VaultServiceInternals(*service_); }
+
+  void save() { runUntilComplete(internals().saveVault()); }
 
   std::unique_ptr<core::VaultService> service_ = makeService();
 };

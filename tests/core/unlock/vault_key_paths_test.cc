@@ -65,7 +65,7 @@ class VaultKeyPathsTest : public ::testing::Test {
                            std::optional<std::string> memberKey, UnlockRoute route) {
     return outcome([&] {
       SecretBytes typed = SecretBytes::fromText(password);
-      VaultKeys keys = runUntilComplete(reachKeysWithPassword(file, typed, memberKey, route));
+      ReachedKeys keys = runUntilComplete(reachKeysWithPassword(file, typed, memberKey, route));
       opened_.emplace(std::move(keys));
       return openText(file, *opened_);
     });
@@ -85,7 +85,7 @@ class VaultKeyPathsTest : public ::testing::Test {
   ::brimlode::testing::TempHome home_;
   std::string path_ = vaultFilePath("fixture").string();
   json answer_;
-  std::optional<VaultKeys> opened_;
+  std::optional<ReachedKeys> opened_;
 };
 
 TEST_F(VaultKeyPathsTest, EachLayoutOpensWithThePasswordAndReachesTheSameKeys) {

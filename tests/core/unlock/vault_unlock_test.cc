@@ -19,6 +19,7 @@
 #include "platform/base64.h"
 #include "platform/memory_secure_storage.h"
 #include "platform/preferences.h"
+#include "tests/core/support/vault_service_internals.h"
 #include "tests/core/support/vault_unlock_fixtures.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/recording_autofill.h"
@@ -84,7 +85,7 @@ class VaultUnlockTest : public ::testing::Test {
   }
   std::string open(const std::string& password) {
     SecretBytes typed = SecretBytes::fromText(password);
-    return failureOf(service_->openVault(typed, std::nullopt));
+    return failureOf(VaultServiceInternals(*service_).openVault(typed, std::nullopt));
   }
   VaultFile fileOnDisk(const std::string& id) {
     return VaultFile::fromJsonText(readFileText(pathOf(id)));
@@ -418,10 +419,10 @@ TEST_F(VaultUnlockTest, PendingFirmKeysAreDeletedOnlyForTheVaultTheirKeyNames) {
   runUntilComplete(secureStorage_.write("brimlode_firm_key_d", SecretBytes::fromText("AAAA")));
   preferences_.setString("brimlode_pending_firm_delete_d", "d");
   secureStorage_.setAvailable(false);
-  runUntilComplete(service_->cleanupPendingFirmKeys());
+  runUntilComplete(VaultServiceInternals(*service_).cleanupPendingFirmKeys());
   EXPECT_TRUE(preferences_.containsKey("brimlode_pending_firm_delete_d"));
   secureStorage_.setAvailable(true);
-  runUntilComplete(service_->cleanupPendingFirmKeys());
+  runUntilComplete(VaultServiceInternals(*service_).cleanupPendingFirmKeys());
   EXPECT_FALSE(preferences_.containsKey("brimlode_pending_firm_delete_d"));
   EXPECT_FALSE(runUntilComplete(readFirmVaultKeyOf("d")));
 }
