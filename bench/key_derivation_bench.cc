@@ -10,7 +10,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "core/crypto/key_derivation.h"
-#include "core/envelope/vault_kdf_config.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "platform/base64.h"
 #include "tests/support/main_loop.h"
 

@@ -105,8 +105,7 @@ void openWithoutKeyDerivation(benchmark::State& state) {
   const std::string path = *fixture.service->activeVaultPath();
   for (auto _ : state) {
     std::optional<core::VaultFile> file = runUntilComplete(core::readVaultFile(path));
-    platform::SecretBytes vaultKey = core::unwrapVaultKey(*file->wrappedVaultKey, *file->wrappingIv,
-                                                          *file->wrappingTag, passwordKey);
+    platform::SecretBytes vaultKey = core::unwrapVaultKey(*file->wrappedKey(), passwordKey);
     core::VaultData data = core::VaultData::fromJsonText(
         core::decryptVaultText(file->data, file->encryption.iv, file->encryption.tag, vaultKey));
     benchmark::DoNotOptimize(data.entries.data());

@@ -58,9 +58,7 @@ void writeVault() {
   core::VaultFile file = core::sealVaultData(manyEntries(), vaultKey, "bench");
   file.kdf = defaultConfig();
   core::CipherResult wrapped = core::wrapVaultKey(vaultKey, passwordKey);
-  file.wrappedVaultKey = wrapped.ciphertext;
-  file.wrappingIv = wrapped.iv;
-  file.wrappingTag = wrapped.tag;
+  file.setWrappedKey(wrapped);
   runUntilComplete(core::writeVaultFile(core::vaultFilePath("bench"), file));
   core::VaultMeta meta;
   meta.id = "bench";

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/envelope/vault_kdf_config.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "platform/async/task.h"
 #include "platform/secret_bytes.h"
 

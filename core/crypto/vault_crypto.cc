@@ -53,28 +53,23 @@ SecretBytes openSeal(std::string_view ciphertext, std::string_view iv, std::stri
 
 }  // namespace
 
-VaultEncryptionConfig encryptionConfigOf(const CipherResult& sealed) {
-  VaultEncryptionConfig config;
-  config.algorithm = "aes-256-gcm";
-  config.iv = sealed.iv;
-  config.tag = sealed.tag;
-  return config;
-}
-
 CipherResult encryptVaultText(std::string_view text, const SecretBytes& key) {
   SecretBytes plaintext = SecretBytes::fromText(text);
   return sealBytes(plaintext.view(), key, "Verschlüsselung fehlgeschlagen: ");
 }
 
+SecretBytes openVaultText(std::string_view ciphertext, std::string_view iv, std::string_view tag,
+                          const SecretBytes& key) {
+  return openSeal(ciphertext, iv, tag, key, "Entschlüsselung fehlgeschlagen: ",
+                  "Entschlüsselung fehlgeschlagen: Falsches Passwort oder beschädigte Daten.",
+                  [](const SecretBytes& bytes) {
+                    platform::requireValidUtf8(bytes.textView(), "decrypted vault text");
+                  });
+}
+
 std::string decryptVaultText(std::string_view ciphertext, std::string_view iv, std::string_view tag,
                              const SecretBytes& key) {
-  SecretBytes plaintext =
-      openSeal(ciphertext, iv, tag, key, "Entschlüsselung fehlgeschlagen: ",
-               "Entschlüsselung fehlgeschlagen: Falsches Passwort oder beschädigte Daten.",
-               [](const SecretBytes& bytes) {
-                 platform::requireValidUtf8(bytes.textView(), "decrypted vault text");
-               });
-  return std::string(plaintext.textView());
+  return std::string(openVaultText(ciphertext, iv, tag, key).textView());
 }
 
 CipherResult wrapVaultKey(const SecretBytes& vaultKey, const SecretBytes& wrappingKey) {
@@ -86,6 +81,10 @@ SecretBytes unwrapVaultKey(std::string_view wrappedKey, std::string_view iv, std
   return openSeal(wrappedKey, iv, tag, wrappingKey, "Key-Unwrapping fehlgeschlagen: ",
                   "Key-Unwrapping fehlgeschlagen: Ungültiger Schlüssel oder Code.",
                   [](const SecretBytes&) {});
+}
+
+SecretBytes unwrapVaultKey(const CipherResult& wrapped, const SecretBytes& wrappingKey) {
+  return unwrapVaultKey(wrapped.ciphertext, wrapped.iv, wrapped.tag, wrappingKey);
 }
 
 std::string vaultChecksum(std::string_view payloadJson) {

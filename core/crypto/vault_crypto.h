@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/envelope/vault_encryption_config.h"
 #include "platform/secret_bytes.h"
 
 namespace brimlode::core {
@@ -15,10 +14,6 @@ struct CipherResult {
   std::string tag;
 };
 
-// The envelope's encryption block for a sealed payload ("aes-256-gcm" with its nonce and tag);
-// the ciphertext becomes the envelope's data.
-VaultEncryptionConfig encryptionConfigOf(const CipherResult& sealed);
-
 // Seals the UTF-8 text under the 32-byte key with a fresh nonce. Throws VaultCryptoException
 // "Verschlüsselung fehlgeschlagen: " + the error.
 CipherResult encryptVaultText(std::string_view text, const platform::SecretBytes& key);
@@ -28,6 +23,9 @@ CipherResult encryptVaultText(std::string_view text, const platform::SecretBytes
 // malformed UTF-8).
 std::string decryptVaultText(std::string_view ciphertext, std::string_view iv, std::string_view tag,
                              const platform::SecretBytes& key);
+// The same, the text held in a buffer that is wiped when it goes away.
+platform::SecretBytes openVaultText(std::string_view ciphertext, std::string_view iv,
+                                    std::string_view tag, const platform::SecretBytes& key);
 
 // Seals the vault key under the wrapping key. Throws VaultCryptoException.
 CipherResult wrapVaultKey(const platform::SecretBytes& vaultKey,
@@ -36,6 +34,10 @@ CipherResult wrapVaultKey(const platform::SecretBytes& vaultKey,
 // Opens a wrapped vault key. Throws VaultCryptoException.
 platform::SecretBytes unwrapVaultKey(std::string_view wrappedKey, std::string_view iv,
                                      std::string_view tag,
+                                     const platform::SecretBytes& wrappingKey);
+
+// The same for a sealed key kept as one value.
+platform::SecretBytes unwrapVaultKey(const CipherResult& wrapped,
                                      const platform::SecretBytes& wrappingKey);
 
 // Base64 of the SHA-256 of the payload's JSON text; detects change, it is not a secret.

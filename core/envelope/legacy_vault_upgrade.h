@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/crypto/vault_kdf_config.h"
 #include "core/envelope/vault_file.h"
-#include "core/envelope/vault_kdf_config.h"
 #include "platform/secret_bytes.h"
 
 namespace brimlode::core {

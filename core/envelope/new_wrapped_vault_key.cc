@@ -13,9 +13,7 @@ NewWrappedVaultKey newWrappedVaultKey(const platform::SecretBytes& passwordKey,
 
 void attachWrappedKey(VaultFile& file, const NewWrappedVaultKey& key) {
   file.kdf = key.kdf;
-  file.wrappedVaultKey = key.wrapped.ciphertext;
-  file.wrappingIv = key.wrapped.iv;
-  file.wrappingTag = key.wrapped.tag;
+  file.setWrappedKey(key.wrapped);
 }
 
 }  // namespace brimlode::core

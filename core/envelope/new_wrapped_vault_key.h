@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/crypto/vault_crypto.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "core/envelope/vault_file.h"
-#include "core/envelope/vault_kdf_config.h"
 #include "platform/secret_bytes.h"
 
 namespace brimlode::core {

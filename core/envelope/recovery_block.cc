@@ -23,8 +23,7 @@ Task<RecoveryBlock> makeRecoveryBlock(SecretBytes vaultKey, SecretBytes recovery
 
 Task<std::optional<SecretBytes>> openRecoveryBlock(VaultFile file, SecretBytes recoverySecret) {
   if (!file.hasCompleteRecovery()) co_return std::nullopt;
-  SealedVaultKey sealed{*file.recoveryWrappedVaultKey, *file.recoveryIv, *file.recoveryTag,
-                        file.recoveryKdf};
+  SealedVaultKey sealed{*file.recoveryKey(), file.recoveryKdf};
   co_return co_await openSealedVaultKey(std::move(sealed), std::move(recoverySecret));
 }
 

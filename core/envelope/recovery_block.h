@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "core/crypto/vault_crypto.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "core/envelope/vault_file.h"
-#include "core/envelope/vault_kdf_config.h"
 #include "platform/async/task.h"
 #include "platform/secret_bytes.h"
 

@@ -34,4 +34,8 @@ VaultEncryptionConfig VaultEncryptionConfig::fromJson(const Json& json) {
       .algorithm = std::move(algorithm), .iv = std::move(iv), .tag = std::move(tag)};
 }
 
+VaultEncryptionConfig encryptionConfigOf(const CipherResult& sealed) {
+  return VaultEncryptionConfig{.algorithm = "aes-256-gcm", .iv = sealed.iv, .tag = sealed.tag};
+}
+
 }  // namespace brimlode::core

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/crypto/vault_crypto.h"
 #include "core/records/json_fields.h"
 
 namespace brimlode::core {
@@ -18,5 +19,8 @@ struct VaultEncryptionConfig {
 
   bool operator==(const VaultEncryptionConfig&) const = default;
 };
+
+// The encryption block for a sealed payload; the seal's ciphertext becomes the envelope's data.
+VaultEncryptionConfig encryptionConfigOf(const CipherResult& sealed);
 
 }  // namespace brimlode::core

@@ -24,6 +24,24 @@ bool VaultFile::hasWrappedKey() const {
   return wrappedVaultKey.has_value() && wrappingIv.has_value() && wrappingTag.has_value();
 }
 
+std::optional<CipherResult> VaultFile::wrappedKey() const {
+  if (!hasWrappedKey()) return std::nullopt;
+  return CipherResult{*wrappedVaultKey, *wrappingIv, *wrappingTag};
+}
+
+void VaultFile::setWrappedKey(const CipherResult& wrapped) {
+  wrappedVaultKey = wrapped.ciphertext;
+  wrappingIv = wrapped.iv;
+  wrappingTag = wrapped.tag;
+}
+
+std::optional<CipherResult> VaultFile::recoveryKey() const {
+  if (!recoveryWrappedVaultKey || !recoveryIv || !recoveryTag) return std::nullopt;
+  return CipherResult{*recoveryWrappedVaultKey, *recoveryIv, *recoveryTag};
+}
+
+bool hasMemberSlots(const VaultFile& file) { return file.members && !file.members->empty(); }
+
 bool VaultFile::hasCompleteRecovery() const {
   return recoveryEnabled && recoveryWrappedVaultKey.has_value() && recoveryIv.has_value() &&
          recoveryTag.has_value() && recoveryKdf.has_value();

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/crypto/vault_crypto.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "core/envelope/vault_encryption_config.h"
-#include "core/envelope/vault_kdf_config.h"
 #include "core/envelope/vault_member.h"
 #include "core/envelope/vault_sync_info.h"
 #include "core/records/json_fields.h"
@@ -40,8 +41,13 @@ struct VaultFile {
 
   // All three of wrappedVaultKey, wrappingIv and wrappingTag are present.
   bool hasWrappedKey() const;
+  // The wrapped vault key as one seal; none unless hasWrappedKey.
+  std::optional<CipherResult> wrappedKey() const;
+  void setWrappedKey(const CipherResult& wrapped);
   // recoveryEnabled and all four recovery fields are present.
   bool hasCompleteRecovery() const;
+  // The recovery block's sealed vault key; none unless its three fields are present.
+  std::optional<CipherResult> recoveryKey() const;
   // Written in the shared layout: version 2 or above and isShared.
   bool writesSharedLayout() const { return version >= 2 && isShared; }
 
@@ -53,5 +59,8 @@ struct VaultFile {
   static VaultFile fromJson(const Json& json);
   static VaultFile fromJsonText(std::string_view text);
 };
+
+// Whether the file is in the shared layout with at least one member slot.
+bool hasMemberSlots(const VaultFile& file);
 
 }  // namespace brimlode::core

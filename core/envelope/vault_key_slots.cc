@@ -21,7 +21,7 @@ const VaultMember* memberSlotOf(const VaultFile& file, const std::optional<std::
 // Whether the key opens the sealed copy; a damaged copy counts as not opened.
 bool unwraps(const SealedVaultKey& slot, const SecretBytes& key) {
   try {
-    return !unwrapVaultKey(slot.wrappedVaultKey, slot.iv, slot.tag, key).empty();
+    return !unwrapVaultKey(slot.key, key).empty();
   } catch (const VaultCryptoException&) {
     return false;
   }
@@ -29,8 +29,7 @@ bool unwraps(const SealedVaultKey& slot, const SecretBytes& key) {
 
 bool decryptsPayload(const VaultFile& file, const SecretBytes& key) {
   try {
-    std::string payload = decryptVaultText(file.data, file.encryption.iv, file.encryption.tag, key);
-    platform::wipeText(payload);
+    (void)openVaultText(file.data, file.encryption.iv, file.encryption.tag, key);
     return true;
   } catch (const VaultCryptoException&) {
     return false;
@@ -43,13 +42,14 @@ std::optional<SealedVaultKey> passwordKeySlot(const VaultFile& file,
                                               const std::optional<std::string>& userId) {
   if (hasMemberSlots(file)) {
     if (const VaultMember* member = memberSlotOf(file, userId)) {
-      return SealedVaultKey{member->wrappedVaultKey, member->wrappingIv, member->wrappingTag,
-                            member->kdf, member->wrappingEphemeralKey.has_value()};
+      return SealedVaultKey{member->sealedKey(), member->kdf,
+                            member->wrappingEphemeralKey.has_value()};
     }
     return std::nullopt;
   }
-  if (!file.hasWrappedKey()) return std::nullopt;
-  return SealedVaultKey{*file.wrappedVaultKey, *file.wrappingIv, *file.wrappingTag, file.kdf};
+  std::optional<CipherResult> wrapped = file.wrappedKey();
+  if (!wrapped) return std::nullopt;
+  return SealedVaultKey{std::move(*wrapped), file.kdf};
 }
 
 PasswordKeyCheck checkPasswordKey(const VaultFile& file, const std::optional<std::string>& userId,
@@ -68,7 +68,7 @@ Task<std::optional<SecretBytes>> openSealedVaultKey(SealedVaultKey sealed, Secre
   std::optional<SecretBytes> vaultKey;
   try {
     SecretBytes derivedKey = co_await deriveVaultKey(secret.textView(), *sealed.kdf);
-    vaultKey = unwrapVaultKey(sealed.wrappedVaultKey, sealed.iv, sealed.tag, derivedKey);
+    vaultKey = unwrapVaultKey(sealed.key, derivedKey);
   } catch (const platform::BrimlodeException&) {
     // A secret that does not open this copy (or parameters it cannot derive with).
     co_return std::nullopt;
@@ -97,9 +97,7 @@ bool replacePasswordKeySlot(VaultFile& file, const std::optional<std::string>& u
   // A legacy file seals its payload with the password key itself: nothing here to re-wrap.
   if (!file.hasWrappedKey()) return false;
   file.kdf = kdf;
-  file.wrappedVaultKey = wrapped.ciphertext;
-  file.wrappingIv = wrapped.iv;
-  file.wrappingTag = wrapped.tag;
+  file.setWrappedKey(wrapped);
   return true;
 }
 

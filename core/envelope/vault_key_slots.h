@@ -5,9 +5,8 @@
 #include <string_view>
 
 #include "core/crypto/vault_crypto.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "core/envelope/vault_file.h"
-#include "core/envelope/vault_kdf_config.h"
-#include "core/unlock/vault_key_paths.h"
 #include "platform/async/task.h"
 #include "platform/secret_bytes.h"
 
@@ -19,9 +18,7 @@ namespace brimlode::core {
 
 // One sealed copy of the vault key and the Argon2id parameters of the key that opens it.
 struct SealedVaultKey {
-  std::string wrappedVaultKey;
-  std::string iv;
-  std::string tag;
+  CipherResult key;
   std::optional<VaultKdfConfig> kdf;
   // Sealed through a key agreement, not with a password key.
   bool viaKeyAgreement = false;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/envelope/vault_kdf_config.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "platform/secret_bytes.h"
 
 namespace brimlode::core {

@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "core/envelope/vault_kdf_config.h"
+#include "core/crypto/vault_crypto.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "core/records/enumerations.h"
 #include "core/records/json_fields.h"
 
@@ -20,6 +21,9 @@ struct VaultMember {
   // Present when the slot was written by a key rotation through a key agreement; such a slot
   // cannot be opened with a password.
   std::optional<std::string> wrappingEphemeralKey{};
+
+  // The slot's sealed vault key as one value.
+  CipherResult sealedKey() const { return {wrappedVaultKey, wrappingIv, wrappingTag}; }
 
   Json toJson() const;
   // A missing or unknown "role" reads as viewer.

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/crypto/vault_kdf_config.h"
 #include "core/envelope/legacy_vault_upgrade.h"
 #include "core/envelope/new_wrapped_vault_key.h"
 #include "core/envelope/vault_file.h"
-#include "core/envelope/vault_kdf_config.h"
 #include "core/envelope/vault_keys.h"
 #include "core/envelope/vault_sync_info.h"
 #include "core/records/enumerations.h"

@@ -9,7 +9,7 @@
 #include "core/crypto/vault_crypto.h"
 #include "core/envelope/vault_key_slots.h"
 #include "core/records/exceptions.h"
-#include "core/recovery/active_vault_password_check.h"
+#include "core/service/active_vault_password_check.h"
 
 namespace brimlode::core {
 

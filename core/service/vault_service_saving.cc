@@ -28,9 +28,7 @@ VaultFile buildSavedEnvelope(const VaultData& data, const std::optional<VaultFil
   } else if (keys.vaultKey && previous && previous->hasWrappedKey()) {
     file = sealVaultData(data, *keys.vaultKey, deviceId);
     file.kdf = keys.kdf;
-    file.wrappedVaultKey = previous->wrappedVaultKey;
-    file.wrappingIv = previous->wrappingIv;
-    file.wrappingTag = previous->wrappingTag;
+    file.setWrappedKey(*previous->wrappedKey());
   } else {
     // The legacy layout seals the payload with the password key itself.
     if (!keys.kdf) {

@@ -71,14 +71,13 @@ Task<std::optional<WrappedKeyUpgrade>> VaultService::upgradeToWrappedVaultKey(
 }
 
 Task<VaultData> VaultService::openPayload(std::string path, VaultFile& file, VaultKeys& keys) {
-  // The decrypted payload text is overwritten with zeros however the open ends.
-  std::string payload = decryptPayloadText(file, keys);
-  platform::WipeOnExit wipePayload(payload);
-  VaultData data = VaultData::fromJsonText(payload);
+  SecretBytes payload = decryptPayloadText(file, keys);
+  VaultData data = VaultData::fromJsonText(payload.textView());
   if (keys.kdf && needsWrappedKeyUpgrade(file)) {
     std::optional<WrappedKeyUpgrade> upgrade;
     try {
-      upgrade = co_await upgradeToWrappedVaultKey(keys.passwordKey, path, payload, *keys.kdf, file);
+      upgrade = co_await upgradeToWrappedVaultKey(keys.passwordKey, path, payload.textView(),
+                                                  *keys.kdf, file);
     } catch (...) {
       // The vault opens in its old layout; the next open tries the rewrite again.
       logger_.warning("Legacy vault rewrite failed; the file keeps its old layout: " +

@@ -122,9 +122,9 @@ void requirePersonalKdf(const VaultFile& file, UnlockRoute route) {
 
 // The personal layouts: the wrapped vault key when there is one, else (legacy) none.
 void unwrapPersonalVaultKey(const VaultFile& file, ReachedKeys& keys) {
-  if (!file.hasWrappedKey()) return;
-  keys.vaultKey =
-      unwrapVaultKey(*file.wrappedVaultKey, *file.wrappingIv, *file.wrappingTag, keys.passwordKey);
+  if (std::optional<CipherResult> wrapped = file.wrappedKey()) {
+    keys.vaultKey = unwrapVaultKey(*wrapped, keys.passwordKey);
+  }
 }
 
 constexpr char kRotatedForStoredKey[] =
@@ -148,8 +148,7 @@ void unwrapNamedSlotWithStoredKey(const VaultMembers& members, const std::string
     }
     throw BackgroundUnlockError(kRotatedForStoredKey);
   }
-  keys.vaultKey = unwrapVaultKey(member.wrappedVaultKey, member.wrappingIv, member.wrappingTag,
-                                 keys.passwordKey);
+  keys.vaultKey = unwrapVaultKey(member.sealedKey(), keys.passwordKey);
 }
 
 void unwrapAnySlotWithStoredKey(const VaultMembers& members, ReachedKeys& keys, UnlockRoute route) {
@@ -160,8 +159,7 @@ void unwrapAnySlotWithStoredKey(const VaultMembers& members, ReachedKeys& keys, 
       continue;
     }
     try {
-      keys.vaultKey = unwrapVaultKey(member.wrappedVaultKey, member.wrappingIv, member.wrappingTag,
-                                     keys.passwordKey);
+      keys.vaultKey = unwrapVaultKey(member.sealedKey(), keys.passwordKey);
     } catch (const VaultCryptoException&) {
       continue;
     }
@@ -182,10 +180,8 @@ SecretBytes unwrapMemberVaultKey(const SecretBytes& passwordKey, const VaultMemb
     throw VaultServiceException(
         "Dieser Tresor wurde neu verschlüsselt. Kein Sharing-Keypair-Service verfügbar.");
   }
-  return unwrapVaultKey(member.wrappedVaultKey, member.wrappingIv, member.wrappingTag, passwordKey);
+  return unwrapVaultKey(member.sealedKey(), passwordKey);
 }
-
-bool hasMemberSlots(const VaultFile& file) { return file.members && !file.members->empty(); }
 
 std::optional<std::string> memberKeyFor(const VaultFile& file,
                                         const std::optional<std::string>& memberKey) {
@@ -226,8 +222,8 @@ ReachedKeys reachKeysWithStoredKey(const VaultFile& file, SecretBytes key,
   return keys;
 }
 
-std::string decryptPayloadText(const VaultFile& file, const VaultKeys& keys) {
-  return decryptVaultText(file.data, file.encryption.iv, file.encryption.tag, keys.payloadKey());
+SecretBytes decryptPayloadText(const VaultFile& file, const VaultKeys& keys) {
+  return openVaultText(file.data, file.encryption.iv, file.encryption.tag, keys.payloadKey());
 }
 
 }  // namespace brimlode::core

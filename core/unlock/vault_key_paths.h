@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/crypto/vault_kdf_config.h"
 #include "core/envelope/vault_file.h"
-#include "core/envelope/vault_kdf_config.h"
 #include "core/envelope/vault_keys.h"
 #include "core/envelope/vault_member.h"
 #include "platform/async/task.h"
@@ -41,9 +41,6 @@ struct ReachedKeys : VaultKeys {
 platform::SecretBytes unwrapMemberVaultKey(const platform::SecretBytes& passwordKey,
                                            const VaultMember& member);
 
-// Whether the file is in the shared layout with at least one member slot.
-bool hasMemberSlots(const VaultFile& file);
-
 // The member key to open with: the one given, else the only member of a file with exactly one.
 std::optional<std::string> memberKeyFor(const VaultFile& file,
                                         const std::optional<std::string>& memberKey);
@@ -60,8 +57,8 @@ platform::Task<ReachedKeys> reachKeysWithPassword(const VaultFile& file,
 ReachedKeys reachKeysWithStoredKey(const VaultFile& file, platform::SecretBytes key,
                                    const std::optional<std::string>& memberKey, UnlockRoute route);
 
-// The decrypted payload text. VaultCryptoException when the key does not fit or the file is
-// damaged. The caller wipes the text.
-std::string decryptPayloadText(const VaultFile& file, const VaultKeys& keys);
+// The decrypted payload text, wiped when the buffer goes away. VaultCryptoException when the key
+// does not fit or the file is damaged.
+platform::SecretBytes decryptPayloadText(const VaultFile& file, const VaultKeys& keys);
 
 }  // namespace brimlode::core

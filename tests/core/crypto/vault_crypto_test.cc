@@ -1,4 +1,5 @@
 #include "core/crypto/vault_crypto.h"
+#include "core/envelope/vault_encryption_config.h"
 
 #include <gtest/gtest.h>
 

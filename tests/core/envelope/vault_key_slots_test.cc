@@ -30,9 +30,7 @@ struct Layouts {
     VaultFile file = sealVaultData(VaultData{}, vaultKey, "device");
     file.kdf = testing::cheapKdfConfig();
     CipherResult wrapped = wrapVaultKey(vaultKey, passwordKey);
-    file.wrappedVaultKey = wrapped.ciphertext;
-    file.wrappingIv = wrapped.iv;
-    file.wrappingTag = wrapped.tag;
+    file.setWrappedKey(wrapped);
     return file;
   }
   VaultFile shared(bool viaKeyAgreement = false) const {

@@ -208,9 +208,7 @@ TEST_F(VaultSavingTest, TheRecoveryBlockSurvivesEverySave) {
   VaultFile personal = sealVaultData(VaultData{}, vaultKey_, "x");
   personal.kdf = kdf_;
   CipherResult wrapped = wrapVaultKey(vaultKey_, passwordKey_);
-  personal.wrappedVaultKey = wrapped.ciphertext;
-  personal.wrappingIv = wrapped.iv;
-  personal.wrappingTag = wrapped.tag;
+  personal.setWrappedKey(wrapped);
   CipherResult recovery = wrapVaultKey(vaultKey_, secureRandomBytes32());
   personal.recoveryEnabled = true;
   personal.recoveryWrappedVaultKey = recovery.ciphertext;

@@ -68,9 +68,7 @@ TestVault writePersonalVault(const std::string& id, std::string_view password,
   VaultFile file = core::sealVaultData(dataWithEntry(title), vault.vaultKey, "test-device");
   file.kdf = kdf;
   core::CipherResult wrapped = core::wrapVaultKey(vault.vaultKey, vault.passwordKey);
-  file.wrappedVaultKey = wrapped.ciphertext;
-  file.wrappingIv = wrapped.iv;
-  file.wrappingTag = wrapped.tag;
+  file.setWrappedKey(wrapped);
   write(vault.path, file);
   return vault;
 }

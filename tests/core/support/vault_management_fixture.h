@@ -46,8 +46,7 @@ inline core::VaultData openVaultFileWith(const std::filesystem::path& path,
                                          const std::string& password) {
   core::VaultFile file = runUntilComplete(core::readVaultFile(path)).value();
   platform::SecretBytes passwordKey = runUntilComplete(core::deriveVaultKey(password, *file.kdf));
-  platform::SecretBytes vaultKey =
-      core::unwrapVaultKey(*file.wrappedVaultKey, *file.wrappingIv, *file.wrappingTag, passwordKey);
+  platform::SecretBytes vaultKey = core::unwrapVaultKey(*file.wrappedKey(), passwordKey);
   return core::VaultData::fromJsonText(
       core::decryptVaultText(file.data, file.encryption.iv, file.encryption.tag, vaultKey));
 }
@@ -91,9 +90,7 @@ class VaultManagementTest : public VaultServiceTest {
     core::VaultFile file = core::sealVaultData(data, vaultKey, "anderes Gerät");
     file.kdf = kdf;
     core::CipherResult wrapped = core::wrapVaultKey(vaultKey, passwordKey);
-    file.wrappedVaultKey = wrapped.ciphertext;
-    file.wrappingIv = wrapped.iv;
-    file.wrappingTag = wrapped.tag;
+    file.setWrappedKey(wrapped);
     std::string path = core::vaultFilePath(meta.id).string();
     runUntilComplete(core::writeVaultFile(path, file));
     return core::UnlockedVaultSession{

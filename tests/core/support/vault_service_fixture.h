@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/envelope/vault_kdf_config.h"
+#include "core/crypto/vault_kdf_config.h"
 #include "core/service/secure_clipboard.h"
 #include "core/service/vault_service.h"
 #include "platform/clock.h"

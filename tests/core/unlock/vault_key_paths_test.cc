@@ -4,7 +4,6 @@
 #include "core/unlock/vault_key_paths.h"
 
 #include <gtest/gtest.h>
-#include <openssl/crypto.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -43,10 +42,7 @@ std::string outcome(Open open) {
 }
 
 std::string openText(const VaultFile& file, const VaultKeys& keys) {
-  std::string text = decryptPayloadText(file, keys);
-  std::string copy = text;
-  OPENSSL_cleanse(text.data(), text.size());
-  return copy;
+  return std::string(decryptPayloadText(file, keys).textView());
 }
 
 class VaultKeyPathsTest : public ::testing::Test {

@@ -12,10 +12,10 @@
 #include "core/records/exceptions.h"
 #include "core/service/secure_clipboard.h"
 #include "core/service/vault_service.h"
+#include "core/service/vault_service_unlock_access.h"
 #include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
 #include "core/unlock/firm_vault_keys.h"
-#include "core/unlock/vault_service_unlock_access.h"
 #include "platform/base64.h"
 #include "platform/memory_secure_storage.h"
 #include "platform/preferences.h"
@@ -120,8 +120,7 @@ TEST_F(VaultUnlockTest, ALegacyFileIsRewrittenWithAWrappedVaultKeyBeforeItOpens)
   EXPECT_TRUE(rewritten.hasWrappedKey());
   ASSERT_TRUE(service.vaultKey());
   EXPECT_EQ(service.activeVaultFile()->data, rewritten.data);
-  SecretBytes wrappedKey = unwrapVaultKey(*rewritten.wrappedVaultKey, *rewritten.wrappingIv,
-                                          *rewritten.wrappingTag, *service.passwordKey());
+  SecretBytes wrappedKey = unwrapVaultKey(*rewritten.wrappedKey(), *service.passwordKey());
   EXPECT_EQ(platform::base64Encode(wrappedKey.view()),
             platform::base64Encode(service.vaultKey()->view()));
 

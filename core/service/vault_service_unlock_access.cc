@@ -1,4 +1,4 @@
-#include "core/unlock/vault_service_unlock_access.h"
+#include "core/service/vault_service_unlock_access.h"
 
 #include <utility>
 

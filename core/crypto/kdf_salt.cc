@@ -1,4 +1,4 @@
-#include "core/envelope/kdf_salt.h"
+#include "core/crypto/kdf_salt.h"
 
 #include <openssl/rand.h>
 

@@ -1,6 +1,6 @@
-#include "core/envelope/vault_kdf_config.h"
+#include "core/crypto/vault_kdf_config.h"
 
-#include "core/envelope/kdf_salt.h"
+#include "core/crypto/kdf_salt.h"
 #include "platform/brimlode_exception.h"
 
 namespace brimlode::core {

@@ -1,4 +1,4 @@
-#include "core/recovery/active_vault_password_check.h"
+#include "core/service/active_vault_password_check.h"
 
 #include <optional>
 #include <utility>
