@@ -65,7 +65,8 @@ Task<std::vector<RegistryVaultFile>> readRegistryVaultFiles() {
   co_return files;
 }
 
-// A new envelope for a vault of the registry; none leaves the vault as it is.
+// A new envelope for a vault of the registry; none leaves the vault as it is. Each call is awaited
+// before the next one while the caller waits, so it may refer to the caller's locals.
 using VaultRewrite = std::function<Task<std::optional<VaultFile>>(const RegistryVaultFile&)>;
 
 // Reads every vault file of the registry, lets `rewrite` decide on each, and writes the new

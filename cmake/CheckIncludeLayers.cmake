@@ -1,0 +1,77 @@
+# cmake -DSOURCE_DIR=<project root> -P CheckIncludeLayers.cmake
+# Fails when a source of a folder includes a project header of a folder it may not include.
+# Each rule is "folder=folders it may include besides itself"; a file or a header belongs to the
+# longest folder of the table that holds it. ARCHITECTURE.md draws the same layers.
+set(layers
+  "platform="
+  "platform/gtk=platform"
+  "platform/window=platform|engine"
+  "engine=platform"
+  "core/records=platform"
+  "core/crypto=platform|core/records"
+  "core/envelope=platform|core/records|core/crypto"
+  "core/storage=platform|core/records|core/crypto|core/envelope"
+  "core/biometric=platform|core/records|core/crypto"
+  "core/recovery=platform|core/records|core/crypto"
+  "core/unlock=platform|core/records|core/crypto|core/envelope|core/biometric"
+  "core/service=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock"
+  "shell=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service"
+  "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell")
+
+set(folders "")
+foreach(rule IN LISTS layers)
+  string(REGEX REPLACE "=.*" "" folder "${rule}")
+  list(APPEND folders "${folder}")
+endforeach()
+
+# The longest folder of the table that holds `path`; empty when none does.
+function(owning_folder path result)
+  set(best "")
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}" length)
+    string(LENGTH "${best}" best_length)
+    string(FIND "${path}" "${folder}/" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best "${folder}")
+    endif()
+  endforeach()
+  set(${result} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+set(checked 0)
+foreach(rule IN LISTS layers)
+  string(REGEX REPLACE "=.*" "" folder "${rule}")
+  string(REGEX REPLACE "^[^=]*=" "" allowed "${rule}")
+  string(REPLACE "|" ";" allowed "${allowed}")
+  list(APPEND allowed "${folder}")
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h"
+       "${SOURCE_DIR}/${folder}/*.cc" "${SOURCE_DIR}/${folder}/*.cc.in")
+  foreach(source IN LISTS sources)
+    owning_folder("${source}" owner)
+    if(NOT owner STREQUAL folder)
+      continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" header "${line}")
+      owning_folder("${header}" target)
+      if(target STREQUAL "")
+        string(REGEX MATCH "^[a-z_]+/" top "${header}")
+        if(top STREQUAL "" OR NOT IS_DIRECTORY "${SOURCE_DIR}/${top}")
+          continue()  # a header of a library outside the project
+        endif()
+        set(target "${top}")
+      endif()
+      list(FIND allowed "${target}" found)
+      if(found EQUAL -1)
+        string(APPEND failures "\n  ${source} includes ${header}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Includes against the layers:${failures}")
+endif()
+message(STATUS "${checked} sources include only the layers below them")
