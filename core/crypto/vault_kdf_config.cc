@@ -17,17 +17,17 @@ std::string requiredSalt(const JsonFields& fields) {
 
 VaultKdfConfig VaultKdfConfig::createDefault() { return VaultKdfConfig{.salt = newKdfSalt()}; }
 
-Json VaultKdfConfig::toJson() const {
-  Json json = Json::object();
-  json["algorithm"] = algorithm;
-  json["memory"] = memory;
-  json["iterations"] = iterations;
-  json["parallelism"] = parallelism;
-  json["salt"] = salt;
-  return json;
+void VaultKdfConfig::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("algorithm", algorithm);
+  out.member("memory", memory);
+  out.member("iterations", iterations);
+  out.member("parallelism", parallelism);
+  out.member("salt", salt);
+  out.endObject();
 }
 
-VaultKdfConfig VaultKdfConfig::fromJson(const Json& json) {
+VaultKdfConfig VaultKdfConfig::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultKdfConfig");
   const VaultKdfConfig defaults;
   return VaultKdfConfig{

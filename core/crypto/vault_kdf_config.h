@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -18,9 +19,9 @@ struct VaultKdfConfig {
   // Fresh parameters for a new vault or a re-wrap, with a new random salt.
   static VaultKdfConfig createDefault();
 
-  Json toJson() const;
+  void writeJson(JsonWriter& out) const;
   // "salt" is required: missing or null raises platform::FormatError.
-  static VaultKdfConfig fromJson(const Json& json);
+  static VaultKdfConfig fromJson(const JsonValue& json);
 
   bool operator==(const VaultKdfConfig&) const = default;
 };

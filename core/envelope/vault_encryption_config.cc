@@ -16,15 +16,15 @@ std::string requiredText(const JsonFields& fields, std::string_view key) {
 
 }  // namespace
 
-Json VaultEncryptionConfig::toJson() const {
-  Json json = Json::object();
-  json["algorithm"] = algorithm;
-  json["iv"] = iv;
-  json["tag"] = tag;
-  return json;
+void VaultEncryptionConfig::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("algorithm", algorithm);
+  out.member("iv", iv);
+  out.member("tag", tag);
+  out.endObject();
 }
 
-VaultEncryptionConfig VaultEncryptionConfig::fromJson(const Json& json) {
+VaultEncryptionConfig VaultEncryptionConfig::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultEncryptionConfig");
   // The algorithm is informational: payloads are always opened with AES-256-GCM.
   std::string algorithm = fields.text("algorithm", VaultEncryptionConfig{}.algorithm);

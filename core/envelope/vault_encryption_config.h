@@ -4,6 +4,7 @@
 
 #include "core/crypto/vault_crypto.h"
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -13,9 +14,9 @@ struct VaultEncryptionConfig {
   std::string iv{};   // base64 of the 12-byte nonce
   std::string tag{};  // base64 of the 16-byte authentication tag
 
-  Json toJson() const;
+  void writeJson(JsonWriter& out) const;
   // "iv" and "tag" are required: missing or null raises platform::FormatError.
-  static VaultEncryptionConfig fromJson(const Json& json);
+  static VaultEncryptionConfig fromJson(const JsonValue& json);
 
   bool operator==(const VaultEncryptionConfig&) const = default;
 };

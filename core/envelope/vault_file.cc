@@ -8,12 +8,15 @@ namespace brimlode::core {
 namespace {
 
 std::optional<VaultMembers> readMembers(const JsonFields& fields) {
-  const Json* object = fields.object("members");
+  const JsonValue* object = fields.object("members");
   if (object == nullptr) return std::nullopt;
   VaultMembers members;
-  for (const auto& [key, slot] : object->items()) {
-    if (!slot.is_object()) fields.throwTypeError("members." + key, "object", slot);
-    members.emplace(key, VaultMember::fromJson(slot));
+  for (const auto& [key, slot] : object->members()) {
+    if (!slot.is(JsonValue::Type::object)) {
+      fields.throwTypeError("members." + std::string(key), "object", slot);
+    }
+    // A key given twice keeps its first place and its last slot.
+    members[std::string(key)] = VaultMember::fromJson(slot);
   }
   return members;
 }
@@ -47,40 +50,41 @@ bool VaultFile::hasCompleteRecovery() const {
          recoveryTag.has_value() && recoveryKdf.has_value();
 }
 
-Json VaultFile::toJson() const {
-  Json json = Json::object();
-  json["version"] = version;
-  json["encryption"] = encryption.toJson();
-  json["data"] = data;
-  json["sync"] = sync.toJson();
+void VaultFile::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("version", version);
+  out.member("encryption", encryption);
+  out.member("data", data);
+  out.member("sync", sync);
   if (!writesSharedLayout()) {
-    if (kdf) json["kdf"] = kdf->toJson();
+    out.memberIfSet("kdf", kdf);
     if (hasWrappedKey()) {
-      json["wrappedVaultKey"] = *wrappedVaultKey;
-      json["wrappingIv"] = *wrappingIv;
-      json["wrappingTag"] = *wrappingTag;
+      out.member("wrappedVaultKey", *wrappedVaultKey);
+      out.member("wrappingIv", *wrappingIv);
+      out.member("wrappingTag", *wrappingTag);
     }
   } else {
-    json["shared"] = true;
+    out.member("shared", true);
     if (members) {
-      Json slots = Json::object();
-      for (const auto& [key, member] : *members) slots[key] = member.toJson();
-      json["members"] = std::move(slots);
+      out.key("members");
+      out.beginObject();
+      for (const auto& [key, member] : *members) out.member(key, member);
+      out.endObject();
     }
   }
   if (hasCompleteRecovery()) {
-    json["recoveryEnabled"] = true;
-    json["recoveryWrappedVaultKey"] = *recoveryWrappedVaultKey;
-    json["recoveryIv"] = *recoveryIv;
-    json["recoveryTag"] = *recoveryTag;
-    json["recoveryKdf"] = recoveryKdf->toJson();
+    out.member("recoveryEnabled", true);
+    out.member("recoveryWrappedVaultKey", *recoveryWrappedVaultKey);
+    out.member("recoveryIv", *recoveryIv);
+    out.member("recoveryTag", *recoveryTag);
+    out.member("recoveryKdf", *recoveryKdf);
   }
-  return json;
+  out.endObject();
 }
 
-std::string VaultFile::toJsonText() const { return toCompactJson(toJson()); }
+std::string VaultFile::toJsonText() const { return jsonTextOf(*this); }
 
-VaultFile VaultFile::fromJson(const Json& json) {
+VaultFile VaultFile::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultFile");
   VaultFile file;
   file.version = fields.integer("version", 1);
@@ -99,7 +103,8 @@ VaultFile VaultFile::fromJson(const Json& json) {
   }
   file.encryption = VaultEncryptionConfig::fromJson(*fields.object("encryption"));
   file.data = *fields.optionalText("data");
-  file.sync = VaultSyncInfo::fromJson(fields.has("sync") ? *fields.object("sync") : Json::object());
+  const JsonValue* sync = fields.object("sync");
+  file.sync = sync != nullptr ? VaultSyncInfo::fromJson(*sync) : VaultSyncInfo{};
   file.wrappedVaultKey = fields.optionalText("wrappedVaultKey");
   file.wrappingIv = fields.optionalText("wrappingIv");
   file.wrappingTag = fields.optionalText("wrappingTag");
@@ -112,7 +117,7 @@ VaultFile VaultFile::fromJson(const Json& json) {
 }
 
 VaultFile VaultFile::fromJsonText(std::string_view text) {
-  return fromJson(parseJsonObject(text, "VaultFile"));
+  return fromJson(JsonDocument::parseObject(text, "VaultFile").root());
 }
 
 }  // namespace brimlode::core

@@ -11,6 +11,7 @@
 #include "core/envelope/vault_member.h"
 #include "core/envelope/vault_sync_info.h"
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -51,12 +52,12 @@ struct VaultFile {
   // Written in the shared layout: version 2 or above and isShared.
   bool writesSharedLayout() const { return version >= 2 && isShared; }
 
-  Json toJson() const;
+  void writeJson(JsonWriter& out) const;
   // The compact JSON text of toJson: the content of a vault file.
   std::string toJsonText() const;
   // Raises platform::FormatError for a missing encryption block or data, and platform::TypeError
   // for a value of the wrong type.
-  static VaultFile fromJson(const Json& json);
+  static VaultFile fromJson(const JsonValue& json);
   static VaultFile fromJsonText(std::string_view text);
 };
 

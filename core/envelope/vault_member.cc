@@ -6,26 +6,27 @@ namespace {
 
 // Any value that is not the name of a role, of whatever JSON type, gives viewer.
 VaultMemberRole roleFrom(const JsonFields& fields) {
-  const Json* value = fields.find("role");
-  if (value == nullptr || !value->is_string()) return VaultMemberRole::viewer;
-  return enumFromName<VaultMemberRole>(value->get<std::string>()).value_or(VaultMemberRole::viewer);
+  const JsonValue* value = fields.find("role");
+  if (value == nullptr || !value->is(JsonValue::Type::string)) return VaultMemberRole::viewer;
+  return enumFromName<VaultMemberRole>(std::string(value->text()))
+      .value_or(VaultMemberRole::viewer);
 }
 
 }  // namespace
 
-Json VaultMember::toJson() const {
-  Json json = Json::object();
-  json["email"] = email;
-  json["role"] = enumName(role);
-  json["wrappedVaultKey"] = wrappedVaultKey;
-  json["wrappingIv"] = wrappingIv;
-  json["wrappingTag"] = wrappingTag;
-  if (kdf) json["kdf"] = kdf->toJson();
-  putIfSet(json, "wrappingEphemeralKey", wrappingEphemeralKey);
-  return json;
+void VaultMember::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("email", email);
+  out.member("role", enumName(role));
+  out.member("wrappedVaultKey", wrappedVaultKey);
+  out.member("wrappingIv", wrappingIv);
+  out.member("wrappingTag", wrappingTag);
+  out.memberIfSet("kdf", kdf);
+  out.memberIfSet("wrappingEphemeralKey", wrappingEphemeralKey);
+  out.endObject();
 }
 
-VaultMember VaultMember::fromJson(const Json& json) {
+VaultMember VaultMember::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultMember");
   return VaultMember{
       .email = fields.text("email", ""),

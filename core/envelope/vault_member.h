@@ -7,6 +7,7 @@
 #include "core/crypto/vault_kdf_config.h"
 #include "core/records/enumerations.h"
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -25,9 +26,9 @@ struct VaultMember {
   // The slot's sealed vault key as one value.
   CipherResult sealedKey() const { return {wrappedVaultKey, wrappingIv, wrappingTag}; }
 
-  Json toJson() const;
+  void writeJson(JsonWriter& out) const;
   // A missing or unknown "role" reads as viewer.
-  static VaultMember fromJson(const Json& json);
+  static VaultMember fromJson(const JsonValue& json);
 
   bool operator==(const VaultMember&) const = default;
 };

@@ -8,23 +8,23 @@ namespace {
 
 int64_t lastModifiedMs(const JsonFields& fields) {
   if (const auto ms = fields.integerIfInteger("lastModified")) return *ms;
-  const Json* value = fields.find("lastModified");
-  if (value == nullptr || !value->is_string()) return 0;
-  const auto parsed = platform::DateTime::parseIso8601(value->get<std::string>());
+  const JsonValue* value = fields.find("lastModified");
+  if (value == nullptr || !value->is(JsonValue::Type::string)) return 0;
+  const auto parsed = platform::DateTime::parseIso8601(std::string(value->text()));
   return parsed ? parsed->millisSinceEpoch() : 0;
 }
 
 }  // namespace
 
-Json VaultSyncInfo::toJson() const {
-  Json json = Json::object();
-  json["lastModified"] = lastModified;
-  json["deviceId"] = deviceId;
-  json["checksum"] = checksum;
-  return json;
+void VaultSyncInfo::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("lastModified", lastModified);
+  out.member("deviceId", deviceId);
+  out.member("checksum", checksum);
+  out.endObject();
 }
 
-VaultSyncInfo VaultSyncInfo::fromJson(const Json& json) {
+VaultSyncInfo VaultSyncInfo::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultSyncInfo");
   return VaultSyncInfo{
       .lastModified = lastModifiedMs(fields),

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -14,10 +15,10 @@ struct VaultSyncInfo {
   std::string deviceId{};
   std::string checksum{};  // base64 of the SHA-256 of the payload's JSON text
 
-  Json toJson() const;
+  void writeJson(JsonWriter& out) const;
   // "lastModified" may also be an ISO-8601 text; an unparsable text or any other value reads
   // as 0.
-  static VaultSyncInfo fromJson(const Json& json);
+  static VaultSyncInfo fromJson(const JsonValue& json);
 
   bool operator==(const VaultSyncInfo&) const = default;
 };

@@ -15,16 +15,16 @@ FieldType fieldTypeFromName(std::optional<std::string_view> name) {
   return enumFromName<FieldType>(*name).value_or(FieldType::text);
 }
 
-Json CustomField::toJson() const {
-  Json json = Json::object();
-  json["label"] = label;
-  json["value"] = value;
-  json["hidden"] = hidden;
-  json["type"] = enumName(type);
-  return json;
+void CustomField::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("label", label);
+  out.member("value", value);
+  out.member("hidden", hidden);
+  out.member("type", enumName(type));
+  out.endObject();
 }
 
-CustomField CustomField::fromJson(const Json& json) {
+CustomField CustomField::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "CustomField");
   std::string label = fields.text("label", "");
   std::string value = fields.text("value", "");

@@ -6,6 +6,7 @@
 
 #include "core/records/enumerations.h"
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -16,10 +17,10 @@ struct CustomField {
   bool hidden = false;
   FieldType type = FieldType::text;
 
-  Json toJson() const;
+  void writeJson(JsonWriter& out) const;
   // A missing or unknown "type" gives text; a missing "hidden" is true for the secret kinds
   // (password, pin, secret) and false for the others.
-  static CustomField fromJson(const Json& json);
+  static CustomField fromJson(const JsonValue& json);
 
   bool operator==(const CustomField&) const = default;
 };

@@ -2,16 +2,16 @@
 
 namespace brimlode::core {
 
-Json GeneratorHistoryItem::toJson() const {
-  Json json = Json::object();
-  json["password"] = password;
-  json["generatedAt"] = generatedAt;
-  json["length"] = length;
-  json["charset"] = charset;
-  return json;
+void GeneratorHistoryItem::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("password", password);
+  out.member("generatedAt", generatedAt);
+  out.member("length", length);
+  out.member("charset", charset);
+  out.endObject();
 }
 
-GeneratorHistoryItem GeneratorHistoryItem::fromJson(const Json& json) {
+GeneratorHistoryItem GeneratorHistoryItem::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "GeneratorHistoryItem");
   return GeneratorHistoryItem{
       .password = fields.text("password", ""),

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -14,8 +15,8 @@ struct GeneratorHistoryItem {
   int64_t length = 0;
   std::string charset{};  // short description of the character classes used
 
-  Json toJson() const;
-  static GeneratorHistoryItem fromJson(const Json& json);
+  void writeJson(JsonWriter& out) const;
+  static GeneratorHistoryItem fromJson(const JsonValue& json);
 };
 
 }  // namespace brimlode::core

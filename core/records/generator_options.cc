@@ -2,18 +2,18 @@
 
 namespace brimlode::core {
 
-Json GeneratorOptions::toJson() const {
-  Json json = Json::object();
-  json["length"] = length;
-  json["uppercase"] = uppercase;
-  json["lowercase"] = lowercase;
-  json["digits"] = digits;
-  json["symbols"] = symbols;
-  putIfSet(json, "excludeChars", excludeChars);
-  return json;
+void GeneratorOptions::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("length", length);
+  out.member("uppercase", uppercase);
+  out.member("lowercase", lowercase);
+  out.member("digits", digits);
+  out.member("symbols", symbols);
+  out.memberIfSet("excludeChars", excludeChars);
+  out.endObject();
 }
 
-GeneratorOptions GeneratorOptions::fromJson(const Json& json) {
+GeneratorOptions GeneratorOptions::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "GeneratorOptions");
   const GeneratorOptions defaults;
   return GeneratorOptions{

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -17,8 +18,8 @@ struct GeneratorOptions {
   bool symbols = true;
   std::optional<std::string> excludeChars{};
 
-  Json toJson() const;
-  static GeneratorOptions fromJson(const Json& json);
+  void writeJson(JsonWriter& out) const;
+  static GeneratorOptions fromJson(const JsonValue& json);
 };
 
 }  // namespace brimlode::core

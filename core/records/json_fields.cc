@@ -1,92 +1,55 @@
 #include "core/records/json_fields.h"
 
-#include <limits>
-
 #include "platform/brimlode_exception.h"
 
 namespace brimlode::core {
 
-namespace {
+using Type = JsonValue::Type;
 
-// An integer that fits int64_t; unsigned values above its range are not integers to us.
-bool isInt64(const Json& value) {
-  if (value.is_number_unsigned()) {
-    return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+JsonFields::JsonFields(const JsonValue& object, std::string_view record) : record_(record) {
+  if (!object.is(Type::object)) {
+    throw platform::TypeError(record_ + ": expected object, got " + std::string(object.typeName()));
   }
-  return value.is_number_integer();
+  members_ = object.members();
 }
 
-}  // namespace
-
-std::string_view jsonTypeName(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return "boolean";
-    case Json::value_t::number_integer:
-      return "integer";
-    case Json::value_t::number_unsigned:
-      return isInt64(value) ? "integer" : "integer out of range";
-    case Json::value_t::number_float:
-      return "fraction";
-    case Json::value_t::string:
-      return "string";
-    case Json::value_t::array:
-      return "array";
-    case Json::value_t::object:
-      return "object";
-    case Json::value_t::binary:
-      return "binary";
-    case Json::value_t::discarded:
-      break;
+const JsonValue* JsonFields::find(std::string_view key) const {
+  for (auto member = members_.rbegin(); member != members_.rend(); ++member) {
+    if (member->first != key) continue;
+    return member->second.isNull() ? nullptr : &member->second;
   }
-  return "discarded";
-}
-
-JsonFields::JsonFields(const Json& object, std::string_view record)
-    : object_(object), record_(record) {
-  if (!object.is_object()) {
-    throw platform::TypeError(record_ + ": expected object, got " +
-                              std::string(jsonTypeName(object)));
-  }
-}
-
-const Json* JsonFields::find(std::string_view key) const {
-  const auto it = object_.find(key);
-  if (it == object_.end() || it->is_null()) return nullptr;
-  return &*it;
+  return nullptr;
 }
 
 void JsonFields::throwTypeError(std::string_view field, std::string_view expected,
-                                const Json& actual) const {
+                                const JsonValue& actual) const {
   throw platform::TypeError(record_ + "." + std::string(field) + ": expected " +
-                            std::string(expected) + ", got " + std::string(jsonTypeName(actual)));
+                            std::string(expected) + ", got " + std::string(actual.typeName()));
 }
 
-const Json* JsonFields::findTyped(std::string_view key, Json::value_t type,
-                                  std::string_view expected) const {
-  const Json* value = find(key);
-  if (value != nullptr && value->type() != type) throwTypeError(key, expected, *value);
+const JsonValue* JsonFields::findTyped(std::string_view key, Type type,
+                                       std::string_view expected) const {
+  const JsonValue* value = find(key);
+  if (value != nullptr && !value->is(type)) throwTypeError(key, expected, *value);
   return value;
 }
 
-void JsonFields::requireElementType(const Json& element, std::string_view key, size_t index,
-                                    Json::value_t type, std::string_view expected) const {
-  if (element.type() != type) {
+void JsonFields::requireElementType(const JsonValue& element, std::string_view key, size_t index,
+                                    Type type, std::string_view expected) const {
+  if (!element.is(type)) {
     throwTypeError(std::string(key) + "[" + std::to_string(index) + "]", expected, element);
   }
 }
 
 std::string JsonFields::text(std::string_view key, std::string_view fallback) const {
-  const auto value = optionalText(key);
-  return value ? *value : std::string(fallback);
+  const JsonValue* value = findTyped(key, Type::string, "string");
+  return std::string(value != nullptr ? value->text() : fallback);
 }
 
 std::optional<std::string> JsonFields::optionalText(std::string_view key) const {
-  const Json* value = findTyped(key, Json::value_t::string, "string");
+  const JsonValue* value = findTyped(key, Type::string, "string");
   if (value == nullptr) return std::nullopt;
-  return value->get<std::string>();
+  return std::string(value->text());
 }
 
 int64_t JsonFields::integer(std::string_view key, int64_t fallback) const {
@@ -94,43 +57,43 @@ int64_t JsonFields::integer(std::string_view key, int64_t fallback) const {
 }
 
 std::optional<int64_t> JsonFields::optionalInteger(std::string_view key) const {
-  const Json* value = find(key);
+  const JsonValue* value = findTyped(key, Type::integer, "integer");
   if (value == nullptr) return std::nullopt;
-  if (!isInt64(*value)) throwTypeError(key, "integer", *value);
-  return value->get<int64_t>();
+  return value->integer();
 }
 
 std::optional<int64_t> JsonFields::integerIfInteger(std::string_view key) const {
-  const Json* value = find(key);
-  if (value == nullptr || !isInt64(*value)) return std::nullopt;
-  return value->get<int64_t>();
+  const JsonValue* value = find(key);
+  if (value == nullptr || !value->is(Type::integer)) return std::nullopt;
+  return value->integer();
 }
 
 bool JsonFields::boolean(std::string_view key, bool fallback) const {
-  const Json* value = findTyped(key, Json::value_t::boolean, "boolean");
-  return value != nullptr ? value->get<bool>() : fallback;
+  const JsonValue* value = findTyped(key, Type::boolean, "boolean");
+  return value != nullptr ? value->boolean() : fallback;
 }
 
 bool JsonFields::isTrue(std::string_view key) const {
-  const Json* value = find(key);
-  return value != nullptr && value->is_boolean() && value->get<bool>();
+  const JsonValue* value = find(key);
+  return value != nullptr && value->is(Type::boolean) && value->boolean();
 }
 
-const Json* JsonFields::object(std::string_view key) const {
-  return findTyped(key, Json::value_t::object, "object");
+const JsonValue* JsonFields::object(std::string_view key) const {
+  return findTyped(key, Type::object, "object");
 }
 
-const Json* JsonFields::array(std::string_view key) const {
-  return findTyped(key, Json::value_t::array, "array");
+const JsonValue* JsonFields::array(std::string_view key) const {
+  return findTyped(key, Type::array, "array");
 }
 
 std::vector<std::string> JsonFields::textList(std::string_view key) const {
   std::vector<std::string> texts;
-  if (const Json* list = array(key)) {
-    texts.reserve(list->size());
-    for (size_t i = 0; i < list->size(); ++i) {
-      requireElementType((*list)[i], key, i, Json::value_t::string, "string");
-      texts.push_back((*list)[i].get<std::string>());
+  if (const JsonValue* list = array(key)) {
+    const std::vector<JsonValue> elements = list->elements();
+    texts.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+      requireElementType(elements[i], key, i, Type::string, "string");
+      texts.emplace_back(elements[i].text());
     }
   }
   return texts;

@@ -4,28 +4,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/records/json_value.h"
+
 namespace brimlode::core {
 
+// The JSON tree of the writers and of the small documents (the registry, preferences).
 using Json = nlohmann::ordered_json;
-
-// The JSON type of a value as named in type errors: "null", "boolean", "integer", "fraction",
-// "string", "array", "object".
-std::string_view jsonTypeName(const Json& value);
 
 // Typed reading of the fields of one JSON object of a record. A missing key and a JSON null both
 // give the default; a value of another JSON type raises platform::TypeError naming the record and
-// the field, e.g. "VaultEntry.createdAt: expected integer, got string".
+// the field, e.g. "VaultEntry.createdAt: expected integer, got string". A key given twice counts
+// with its last value.
 class JsonFields {
  public:
   // Raises TypeError when `object` is not a JSON object.
-  JsonFields(const Json& object, std::string_view record);
+  JsonFields(const JsonValue& object, std::string_view record);
 
   // The value, or nullptr when the key is missing or null.
-  const Json* find(std::string_view key) const;
+  const JsonValue* find(std::string_view key) const;
   bool has(std::string_view key) const { return find(key) != nullptr; }
 
   std::string text(std::string_view key, std::string_view fallback) const;
@@ -40,13 +41,13 @@ class JsonFields {
   bool isTrue(std::string_view key) const;
 
   // The object or array under the key, or nullptr when missing or null.
-  const Json* object(std::string_view key) const;
-  const Json* array(std::string_view key) const;
+  const JsonValue* object(std::string_view key) const;
+  const JsonValue* array(std::string_view key) const;
 
   // The record under the key read with `read`, or nothing when missing or null.
   template <typename T>
-  std::optional<T> optionalRecord(std::string_view key, T (*read)(const Json&)) const {
-    const Json* value = object(key);
+  std::optional<T> optionalRecord(std::string_view key, T (*read)(const JsonValue&)) const {
+    const JsonValue* value = object(key);
     if (value == nullptr) return std::nullopt;
     return read(*value);
   }
@@ -54,27 +55,29 @@ class JsonFields {
   std::vector<std::string> textList(std::string_view key) const;
   // Every element must be an object; each is read with `read`.
   template <typename T>
-  std::vector<T> objectList(std::string_view key, T (*read)(const Json&)) const {
+  std::vector<T> objectList(std::string_view key, T (*read)(const JsonValue&)) const {
     std::vector<T> items;
-    if (const Json* list = array(key)) {
-      items.reserve(list->size());
-      for (size_t i = 0; i < list->size(); ++i) {
-        requireElementType((*list)[i], key, i, Json::value_t::object, "object");
-        items.push_back(read((*list)[i]));
+    if (const JsonValue* list = array(key)) {
+      const std::vector<JsonValue> elements = list->elements();
+      items.reserve(elements.size());
+      for (size_t i = 0; i < elements.size(); ++i) {
+        requireElementType(elements[i], key, i, JsonValue::Type::object, "object");
+        items.push_back(read(elements[i]));
       }
     }
     return items;
   }
 
   [[noreturn]] void throwTypeError(std::string_view field, std::string_view expected,
-                                   const Json& actual) const;
+                                   const JsonValue& actual) const;
 
  private:
-  const Json* findTyped(std::string_view key, Json::value_t type, std::string_view expected) const;
-  void requireElementType(const Json& element, std::string_view key, size_t index,
-                          Json::value_t type, std::string_view expected) const;
+  const JsonValue* findTyped(std::string_view key, JsonValue::Type type,
+                             std::string_view expected) const;
+  void requireElementType(const JsonValue& element, std::string_view key, size_t index,
+                          JsonValue::Type type, std::string_view expected) const;
 
-  const Json& object_;
+  std::vector<std::pair<std::string_view, JsonValue>> members_;
   std::string record_;
 };
 

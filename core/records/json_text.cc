@@ -12,18 +12,4 @@ std::string toCompactJson(const Json& value) {
   }
 }
 
-Json parseJsonObject(std::string_view text, std::string_view what) {
-  Json value;
-  try {
-    value = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    throw platform::FormatError(std::string(what) + ": invalid JSON: " + error.what());
-  }
-  if (!value.is_object()) {
-    throw platform::FormatError(std::string(what) + ": expected a JSON object, got " +
-                                std::string(jsonTypeName(value)));
-  }
-  return value;
-}
-
 }  // namespace brimlode::core

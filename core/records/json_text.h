@@ -7,14 +7,11 @@
 
 namespace brimlode::core {
 
-// The compact JSON text of a value: no blanks or line breaks, keys in insertion order, only '"',
+// The compact JSON text of a tree (the registry, small documents): no blanks or line breaks, keys
+// in insertion order, only '"',
 // '\' and control characters escaped, "/" and non-ASCII characters written as they are. This
 // text is encrypted and checksummed, so it must stay byte for byte the same. A text that is not
 // valid UTF-8 raises platform::FormatError instead of producing a broken document.
 std::string toCompactJson(const Json& value);
-
-// Decodes a JSON text that must hold an object; raises platform::FormatError naming `what` for
-// malformed JSON (including invalid UTF-8) and for any other kind of top-level value.
-Json parseJsonObject(std::string_view text, std::string_view what);
 
 }  // namespace brimlode::core

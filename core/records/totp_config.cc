@@ -2,16 +2,16 @@
 
 namespace brimlode::core {
 
-Json TotpConfig::toJson() const {
-  Json json = Json::object();
-  json["secret"] = secret;
-  json["algorithm"] = algorithm;
-  json["digits"] = digits;
-  json["period"] = period;
-  return json;
+void TotpConfig::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("secret", secret);
+  out.member("algorithm", algorithm);
+  out.member("digits", digits);
+  out.member("period", period);
+  out.endObject();
 }
 
-TotpConfig TotpConfig::fromJson(const Json& json) {
+TotpConfig TotpConfig::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "TotpConfig");
   const TotpConfig defaults;
   return TotpConfig{

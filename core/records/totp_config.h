@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -14,8 +15,8 @@ struct TotpConfig {
   int64_t digits = 6;
   int64_t period = 30;  // seconds
 
-  Json toJson() const;
-  static TotpConfig fromJson(const Json& json);
+  void writeJson(JsonWriter& out) const;
+  static TotpConfig fromJson(const JsonValue& json);
 
   bool operator==(const TotpConfig&) const = default;
 };

@@ -14,17 +14,15 @@ const std::vector<std::string>& defaultVaultCategories() {
   return categories;
 }
 
-Json VaultData::toJson() const {
-  Json list = Json::array();
-  for (const VaultEntry& entry : entries) list.push_back(entry.toJson());
-  Json json = Json::object();
-  json["entries"] = std::move(list);
-  json["categories"] = categories;
-  json["settings"] = settings.toJson();
-  return json;
+void VaultData::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("entries", entries);
+  out.member("categories", categories);
+  out.member("settings", settings);
+  out.endObject();
 }
 
-VaultData VaultData::fromJson(const Json& json) {
+VaultData VaultData::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultData");
   return VaultData{
       .entries = fields.objectList<VaultEntry>("entries", &VaultEntry::fromJson),
@@ -35,10 +33,10 @@ VaultData VaultData::fromJson(const Json& json) {
 }
 
 VaultData VaultData::fromJsonText(std::string_view text) {
-  return fromJson(parseJsonObject(text, "VaultData"));
+  return fromJson(JsonDocument::parseObject(text, "VaultData").root());
 }
 
-std::string encodeVaultData(const VaultData& data) { return toCompactJson(data.toJson()); }
+std::string encodeVaultData(const VaultData& data) { return jsonTextOf(data); }
 
 std::vector<std::string> distinctTags(const VaultData& data) {
   // Ordered by UTF-16 code unit, which differs from the byte order of UTF-8 only where characters

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 #include "core/records/vault_entry.h"
 #include "core/records/vault_settings.h"
 
@@ -20,8 +21,8 @@ struct VaultData {
   std::vector<std::string> categories = defaultVaultCategories();
   VaultSettings settings{};
 
-  Json toJson() const;
-  static VaultData fromJson(const Json& json);
+  void writeJson(JsonWriter& out) const;
+  static VaultData fromJson(const JsonValue& json);
   // Decodes the JSON text, which must hold an object; malformed text raises platform::FormatError.
   static VaultData fromJsonText(std::string_view text);
 };

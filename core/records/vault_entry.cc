@@ -2,34 +2,30 @@
 
 namespace brimlode::core {
 
-Json VaultEntry::toJson() const {
-  Json json = Json::object();
-  json["id"] = id;
-  json["title"] = title;
-  putIfSet(json, "username", username);
-  putIfSet(json, "password", password);
-  putIfSet(json, "email", email);
-  putIfSet(json, "website", website);
-  if (otp) json["otp"] = otp->toJson();
-  putIfSet(json, "notes", notes);
-  putIfSet(json, "iconUrl", iconUrl);
-  putIfSet(json, "iconBase64", iconBase64);
-  if (!customFields.empty()) {
-    Json list = Json::array();
-    for (const CustomField& field : customFields) list.push_back(field.toJson());
-    json["customFields"] = std::move(list);
-  }
-  putIfSet(json, "category", category);
-  if (!tags.empty()) json["tags"] = tags;
-  json["favorite"] = favorite;
-  json["createdAt"] = createdAt;
-  json["modifiedAt"] = modifiedAt;
-  putIfSet(json, "passwordChangedAt", passwordChangedAt);
-  putIfSet(json, "importedOriginalModifiedAt", importedOriginalModifiedAt);
-  return json;
+void VaultEntry::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("id", id);
+  out.member("title", title);
+  out.memberIfSet("username", username);
+  out.memberIfSet("password", password);
+  out.memberIfSet("email", email);
+  out.memberIfSet("website", website);
+  out.memberIfSet("otp", otp);
+  out.memberIfSet("notes", notes);
+  out.memberIfSet("iconUrl", iconUrl);
+  out.memberIfSet("iconBase64", iconBase64);
+  if (!customFields.empty()) out.member("customFields", customFields);
+  out.memberIfSet("category", category);
+  if (!tags.empty()) out.member("tags", tags);
+  out.member("favorite", favorite);
+  out.member("createdAt", createdAt);
+  out.member("modifiedAt", modifiedAt);
+  out.memberIfSet("passwordChangedAt", passwordChangedAt);
+  out.memberIfSet("importedOriginalModifiedAt", importedOriginalModifiedAt);
+  out.endObject();
 }
 
-VaultEntry VaultEntry::fromJson(const Json& json) {
+VaultEntry VaultEntry::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultEntry");
   const int64_t now = platform::currentTimeMs();
   // Designated initialisers are evaluated in order, so type errors come in the order of the keys.

@@ -9,6 +9,7 @@
 
 #include "core/records/custom_field.h"
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 #include "core/records/totp_config.h"
 #include "platform/clock.h"
 #include "platform/uuid.h"
@@ -37,10 +38,10 @@ struct VaultEntry {
   std::optional<int64_t> passwordChangedAt{};
   std::optional<int64_t> importedOriginalModifiedAt{};
 
-  Json toJson() const;
+  void writeJson(JsonWriter& out) const;
   // "passwordChangedAt" and "importedOriginalModifiedAt" are dropped when they are not integers;
   // every other value of the wrong type raises platform::TypeError.
-  static VaultEntry fromJson(const Json& json);
+  static VaultEntry fromJson(const JsonValue& json);
 
   // Entries are equal when id, modifiedAt and favorite are: a list treats an entry as changed
   // only when it was saved again or its favourite flag flipped.

@@ -50,7 +50,7 @@ Json VaultMeta::toJson() const {
   return json;
 }
 
-VaultMeta VaultMeta::fromJson(const Json& json) {
+VaultMeta VaultMeta::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultMeta");
   std::string id = requiredText(fields, "id");
   requirePlainFileName(id);

@@ -28,7 +28,7 @@ struct VaultMeta {
   Json toJson() const;
   // "id" and "name" are required (platform::FormatError); an id that is not a plain file name is
   // rejected the same way. A missing or unparsable "createdAt" reads as the epoch in local time.
-  static VaultMeta fromJson(const Json& json);
+  static VaultMeta fromJson(const JsonValue& json);
 
   bool operator==(const VaultMeta&) const = default;
 };

@@ -2,20 +2,16 @@
 
 namespace brimlode::core {
 
-Json VaultSettings::toJson() const {
-  Json json = Json::object();
-  json["clipboardClearSeconds"] = clipboardClearSeconds;
-  json["autoLockMinutes"] = autoLockMinutes;
-  json["defaultGenerator"] = defaultGenerator.toJson();
-  if (!generatorHistory.empty()) {
-    Json list = Json::array();
-    for (const GeneratorHistoryItem& item : generatorHistory) list.push_back(item.toJson());
-    json["generatorHistory"] = std::move(list);
-  }
-  return json;
+void VaultSettings::writeJson(JsonWriter& out) const {
+  out.beginObject();
+  out.member("clipboardClearSeconds", clipboardClearSeconds);
+  out.member("autoLockMinutes", autoLockMinutes);
+  out.member("defaultGenerator", defaultGenerator);
+  if (!generatorHistory.empty()) out.member("generatorHistory", generatorHistory);
+  out.endObject();
 }
 
-VaultSettings VaultSettings::fromJson(const Json& json) {
+VaultSettings VaultSettings::fromJson(const JsonValue& json) {
   const JsonFields fields(json, "VaultSettings");
   const VaultSettings defaults;
   return VaultSettings{

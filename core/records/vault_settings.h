@@ -6,6 +6,7 @@
 #include "core/records/generator_history_item.h"
 #include "core/records/generator_options.h"
 #include "core/records/json_fields.h"
+#include "core/records/json_writer.h"
 
 namespace brimlode::core {
 
@@ -16,8 +17,8 @@ struct VaultSettings {
   GeneratorOptions defaultGenerator{};
   std::vector<GeneratorHistoryItem> generatorHistory{};  // newest first
 
-  Json toJson() const;
-  static VaultSettings fromJson(const Json& json);
+  void writeJson(JsonWriter& out) const;
+  static VaultSettings fromJson(const JsonValue& json);
 };
 
 }  // namespace brimlode::core

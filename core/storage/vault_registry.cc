@@ -24,14 +24,15 @@ constexpr const char* kRegistryFileName = "vaults.json";
 // The records of a registry text; FormatError or TypeError when the text as a whole is no
 // registry.
 std::vector<VaultMeta> decodeRegistry(std::string_view text) {
-  Json registry = parseJsonObject(text, "vault registry");
+  const JsonDocument registry = JsonDocument::parseObject(text, "vault registry");
+  const JsonFields fields(registry.root(), "vault registry");
   std::vector<VaultMeta> records;
-  auto vaults = registry.find("vaults");
-  if (vaults == registry.end() || vaults->is_null()) return records;
-  if (!vaults->is_array()) {
+  const JsonValue* vaults = fields.find("vaults");
+  if (vaults == nullptr) return records;
+  if (!vaults->is(JsonValue::Type::array)) {
     throw platform::TypeError("vault registry: \"vaults\" is no array");
   }
-  for (const Json& element : *vaults) {
+  for (const JsonValue& element : vaults->elements()) {
     try {
       VaultMeta meta = VaultMeta::fromJson(element);
       if (isValidVaultId(meta.id)) records.push_back(std::move(meta));

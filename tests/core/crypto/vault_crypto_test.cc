@@ -70,8 +70,8 @@ TEST(VaultCryptoTest, SealsOpenAgainWithFreshNoncesEachTime) {
     EXPECT_EQ(decryptVaultText(first.ciphertext, first.iv, first.tag, key), text);
     EXPECT_EQ(decryptVaultText(second.ciphertext, second.iv, second.tag, key), text);
     const VaultEncryptionConfig block = encryptionConfigOf(first);
-    EXPECT_EQ(block.toJson().dump(), "{\"algorithm\":\"aes-256-gcm\",\"iv\":\"" + first.iv +
-                                         "\",\"tag\":\"" + first.tag + "\"}");
+    EXPECT_EQ(jsonTextOf(block), "{\"algorithm\":\"aes-256-gcm\",\"iv\":\"" + first.iv +
+                                     "\",\"tag\":\"" + first.tag + "\"}");
   }
 }
 

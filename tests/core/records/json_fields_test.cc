@@ -8,8 +8,8 @@ namespace brimlode::core {
 namespace {
 
 TEST(JsonFieldsTest, MissingAndNullGiveTheDefault) {
-  const Json json = Json::parse(R"({"n":null})");
-  const JsonFields fields(json, "Rec");
+  const JsonDocument json = JsonDocument::parseObject(R"({"n":null})", "test");
+  const JsonFields fields(json.root(), "Rec");
   for (std::string_view key : {"n", "missing"}) {
     EXPECT_FALSE(fields.has(key));
     EXPECT_EQ(fields.text(key, "dflt"), "dflt");
@@ -23,9 +23,10 @@ TEST(JsonFieldsTest, MissingAndNullGiveTheDefault) {
 }
 
 TEST(JsonFieldsTest, WrongTypesNameTheRecordAndTheField) {
-  const Json json = Json::parse(
-      R"({"s":"x","i":3,"f":1.5,"whole":2.0,"b":true,"o":{},"a":["t",4],"huge":18446744073709551615})");
-  const JsonFields fields(json, "VaultEntry");
+  const JsonDocument json = JsonDocument::parseObject(
+      R"({"s":"x","i":3,"f":1.5,"whole":2.0,"b":true,"o":{},"a":["t",4],"huge":18446744073709551615})",
+      "test");
+  const JsonFields fields(json.root(), "VaultEntry");
   struct Case {
     std::function<void()> read;
     std::string_view error;
@@ -51,18 +52,24 @@ TEST(JsonFieldsTest, WrongTypesNameTheRecordAndTheField) {
            Case{[&] { fields.array("o"); }, "TypeError: VaultEntry.o: expected array, got object"},
            Case{[&] { fields.textList("a"); },
                 "TypeError: VaultEntry.a[1]: expected string, got integer"},
-           Case{[&] { fields.objectList<int>("a", [](const Json&) { return 0; }); },
+           Case{[&] { fields.objectList<int>("a", [](const JsonValue&) { return 0; }); },
                 "TypeError: VaultEntry.a[0]: expected object, got string"},
-           Case{[&] { JsonFields(json["a"], "Other"); },
+           Case{[&] { JsonFields(*fields.array("a"), "Other"); },
                 "TypeError: Other: expected object, got array"},
        }) {
     EXPECT_EQ(testing::errorTextOf(c.read), c.error);
   }
 }
 
+TEST(JsonFieldsTest, AKeyGivenTwiceCountsWithItsLastValue) {
+  const JsonDocument json = JsonDocument::parseObject(R"({"k":"first","k":"last"})", "test");
+  EXPECT_EQ(JsonFields(json.root(), "Rec").text("k", ""), "last");
+}
+
 TEST(JsonFieldsTest, LenientReadersNeverFail) {
-  const Json json = Json::parse(R"({"s":"true","f":1.5,"i":-4,"t":true,"one":1})");
-  const JsonFields fields(json, "Rec");
+  const JsonDocument json =
+      JsonDocument::parseObject(R"({"s":"true","f":1.5,"i":-4,"t":true,"one":1})", "test");
+  const JsonFields fields(json.root(), "Rec");
   EXPECT_EQ(fields.integerIfInteger("s"), std::nullopt);
   EXPECT_EQ(fields.integerIfInteger("f"), std::nullopt);
   EXPECT_EQ(fields.integerIfInteger("i"), -4);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/records/json_value.h"
 #include "platform/brimlode_exception.h"
 #include "tests/core/support/read_error.h"
 
@@ -34,7 +35,8 @@ TEST(JsonTextTest, InvalidUtf8InATextIsAnErrorNotABrokenDocument) {
 }
 
 TEST(JsonTextTest, ParseRequiresAWellFormedObject) {
-  EXPECT_EQ(parseJsonObject(" {\"a\":[1]}\n", "Test")["a"][0], 1);
+  const JsonDocument document = JsonDocument::parseObject(" {\"a\":[1]}\n", "Test");
+  EXPECT_EQ(JsonFields(document.root(), "Test").array("a")->elements().at(0).integer(), 1);
   struct Case {
     std::string_view text;
     std::string_view errorStart;
@@ -49,7 +51,8 @@ TEST(JsonTextTest, ParseRequiresAWellFormedObject) {
            Case{"{\"a\":\"caf\xE9\"}", "FormatException: Test: invalid JSON: "},
            Case{"{\"a\":\"\\ud800\"}", "FormatException: Test: invalid JSON: "},
        }) {
-    const std::string error = testing::errorTextOf([&] { parseJsonObject(c.text, "Test"); });
+    const std::string error =
+        testing::errorTextOf([&] { JsonDocument::parseObject(c.text, "Test"); });
     EXPECT_EQ(error.substr(0, c.errorStart.size()), c.errorStart) << c.text;
   }
 }

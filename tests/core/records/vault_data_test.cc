@@ -5,6 +5,7 @@
 #include "core/records/json_text.h"
 #include "platform/brimlode_exception.h"
 #include "tests/core/support/read_error.h"
+#include "tests/core/support/record_json.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::core {
@@ -26,7 +27,7 @@ TEST(VaultDataTest, ReaderGivesEmptyCategoriesWhenTheyAreMissing) {
     const VaultData data = VaultData::fromJsonText(text);
     EXPECT_TRUE(data.entries.empty());
     EXPECT_TRUE(data.categories.empty()) << text;
-    EXPECT_EQ(toCompactJson(data.settings.toJson()), kDefaultSettingsJson);
+    EXPECT_EQ(jsonTextOf(data.settings), kDefaultSettingsJson);
   }
 }
 
@@ -43,10 +44,11 @@ TEST(VaultDataTest, SettingsWriterOrderAndDefaults) {
       R"("uppercase":true,"lowercase":true,"digits":true,"symbols":false,"excludeChars":"O0l1"},)"
       R"("generatorHistory":[{"password":"a/b\"c","generatedAt":17,"length":5,"charset":"Aa#"},)"
       R"({"password":"","generatedAt":0,"length":0,"charset":""}]})";
-  EXPECT_EQ(toCompactJson(settings.toJson()), text);
-  EXPECT_EQ(toCompactJson(VaultSettings::fromJson(Json::parse(text)).toJson()), text);
+  EXPECT_EQ(jsonTextOf(settings), text);
+  EXPECT_EQ(jsonTextOf(testing::readRecord<VaultSettings>(Json::parse(text))), text);
 
-  const GeneratorOptions options = GeneratorOptions::fromJson(Json::parse(R"({"digits":false})"));
+  const GeneratorOptions options =
+      testing::readRecord<GeneratorOptions>(Json::parse(R"({"digits":false})"));
   EXPECT_EQ(options.length, 20);
   EXPECT_TRUE(options.uppercase && options.lowercase && options.symbols);
   EXPECT_FALSE(options.digits);

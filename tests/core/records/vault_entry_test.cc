@@ -9,6 +9,7 @@
 #include "core/records/json_text.h"
 #include "platform/brimlode_exception.h"
 #include "tests/core/support/read_error.h"
+#include "tests/core/support/record_json.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::core {
@@ -50,7 +51,7 @@ VaultEntry fullEntry() {
 }
 
 TEST_F(VaultEntryTest, WriterEmitsKeysInOrderAndOmitsWhatIsAbsentOrEmpty) {
-  EXPECT_EQ(toCompactJson(fullEntry().toJson()),
+  EXPECT_EQ(jsonTextOf(fullEntry()),
             R"({"id":"7c9e6679-7425-40de-944b-e07fc1f90ae7","title":"Bank \"Süd\"",)"
             R"("username":"anna","password":"p\\ss/wört","email":"anna@example.org",)"
             R"("website":"https://bank.example/login","otp":{"secret":"JBSWY3DPEHPK3PXP",)"
@@ -60,44 +61,46 @@ TEST_F(VaultEntryTest, WriterEmitsKeysInOrderAndOmitsWhatIsAbsentOrEmpty) {
             R"("category":"Banking","tags":["geld","Arbeit"],"favorite":true,)"
             R"("createdAt":1600000000000,"modifiedAt":1650000000000,)"
             R"("passwordChangedAt":1640000000000,"importedOriginalModifiedAt":-5})");
-  EXPECT_EQ(toCompactJson(VaultEntry{.id = "x"}.toJson()),
+  EXPECT_EQ(jsonTextOf(VaultEntry{.id = "x"}),
             R"({"id":"x","title":"Unbenannt","favorite":false,"createdAt":1700000000000,)"
             R"("modifiedAt":1700000000000})");
 }
 
 TEST_F(VaultEntryTest, RoundTripKeepsEveryField) {
-  const Json written = fullEntry().toJson();
-  EXPECT_EQ(VaultEntry::fromJson(written).toJson(), written);
-  const Json minimal = VaultEntry{}.toJson();
-  const VaultEntry read = VaultEntry::fromJson(minimal);
+  const Json written = testing::jsonTreeOf(fullEntry());
+  EXPECT_EQ(testing::jsonTreeOf(testing::readRecord<VaultEntry>(written)), written);
+  const Json minimal = testing::jsonTreeOf(VaultEntry{});
+  const VaultEntry read = testing::readRecord<VaultEntry>(minimal);
   EXPECT_TRUE(read.tags.empty());
   EXPECT_TRUE(read.customFields.empty());
-  EXPECT_EQ(read.toJson(), minimal);
+  EXPECT_EQ(testing::jsonTreeOf(read), minimal);
 }
 
 TEST_F(VaultEntryTest, EmptyMapAndNullsReadAsANewEntry) {
   for (const char* text :
        {"{}", R"({"id":null,"title":null,"username":null,"otp":null,"customFields":null,)"
               R"("tags":null,"favorite":null,"createdAt":null,"modifiedAt":null})"}) {
-    const VaultEntry entry = VaultEntry::fromJson(Json::parse(text));
+    const VaultEntry entry = testing::readRecord<VaultEntry>(Json::parse(text));
     EXPECT_TRUE(std::regex_match(
         entry.id,
         std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << entry.id;
     EXPECT_EQ(entry.title, "Unbenannt");
-    EXPECT_EQ(entry.toJson().size(), 5u) << "only id, title, favorite and the two times";
+    EXPECT_EQ(testing::jsonTreeOf(entry).size(), 5u)
+        << "only id, title, favorite and the two times";
     EXPECT_FALSE(entry.favorite);
     EXPECT_EQ(entry.createdAt, kNowMs);
     EXPECT_EQ(entry.modifiedAt, kNowMs);
   }
-  EXPECT_NE(VaultEntry::fromJson(Json::object()).id, VaultEntry::fromJson(Json::object()).id);
+  EXPECT_NE(testing::readRecord<VaultEntry>(Json::object()).id,
+            testing::readRecord<VaultEntry>(Json::object()).id);
 }
 
 TEST_F(VaultEntryTest, MalformedOptionalTimesAreDroppedSilently) {
   for (const char* value : {R"("2024-01-01")", "1.5", "true", "[]", "18446744073709551615"}) {
     const std::string text = std::string(R"({"passwordChangedAt":)") + value +
                              R"(,"importedOriginalModifiedAt":)" + value + "}";
-    const VaultEntry entry = VaultEntry::fromJson(Json::parse(text));
+    const VaultEntry entry = testing::readRecord<VaultEntry>(Json::parse(text));
     EXPECT_FALSE(entry.passwordChangedAt.has_value()) << value;
     EXPECT_FALSE(entry.importedOriginalModifiedAt.has_value()) << value;
   }
@@ -137,20 +140,21 @@ TEST_F(VaultEntryTest, ValuesOfTheWrongTypeFailTheRead) {
            Case{R"({"customFields":[{"label":null,"value":7}]})",
                 "TypeError: CustomField.value: expected string, got integer"},
        }) {
-    EXPECT_EQ(testing::errorTextOf([&] { VaultEntry::fromJson(Json::parse(c.json)); }), c.error)
+    EXPECT_EQ(testing::errorTextOf([&] { testing::readRecord<VaultEntry>(Json::parse(c.json)); }),
+              c.error)
         << c.json;
   }
-  EXPECT_THROW(VaultEntry::fromJson(Json::array()), platform::TypeError);
+  EXPECT_THROW(testing::readRecord<VaultEntry>(Json::array()), platform::TypeError);
 }
 
 TEST_F(VaultEntryTest, TotpConfigDefaults) {
-  EXPECT_EQ(TotpConfig::fromJson(Json::object()),
+  EXPECT_EQ(testing::readRecord<TotpConfig>(Json::object()),
             (TotpConfig{.secret = "", .algorithm = "SHA1", .digits = 6, .period = 30}));
-  EXPECT_EQ(toCompactJson(TotpConfig{}.toJson()),
-            R"({"secret":"","algorithm":"SHA1","digits":6,"period":30})");
+  EXPECT_EQ(jsonTextOf(TotpConfig{}), R"({"secret":"","algorithm":"SHA1","digits":6,"period":30})");
   // Values are taken as they are; codes and the editor validate them.
-  EXPECT_EQ(TotpConfig::fromJson(Json::parse(R"({"algorithm":"MD5","digits":0,"period":0})")),
-            (TotpConfig{.algorithm = "MD5", .digits = 0, .period = 0}));
+  EXPECT_EQ(
+      testing::readRecord<TotpConfig>(Json::parse(R"({"algorithm":"MD5","digits":0,"period":0})")),
+      (TotpConfig{.algorithm = "MD5", .digits = 0, .period = 0}));
 }
 
 TEST_F(VaultEntryTest, CustomFieldTypeAndHiddenDefaults) {
@@ -172,7 +176,7 @@ TEST_F(VaultEntryTest, CustomFieldTypeAndHiddenDefaults) {
            Case{R"({"type":"email","hidden":true})", FieldType::email, true},
            Case{R"({"type":"pin","hidden":null})", FieldType::pin, true},
        }) {
-    const CustomField field = CustomField::fromJson(Json::parse(c.json));
+    const CustomField field = testing::readRecord<CustomField>(Json::parse(c.json));
     EXPECT_EQ(field.type, c.type) << c.json;
     EXPECT_EQ(field.hidden, c.hidden) << c.json;
     EXPECT_EQ(field.label, "");
@@ -180,9 +184,8 @@ TEST_F(VaultEntryTest, CustomFieldTypeAndHiddenDefaults) {
   }
   EXPECT_EQ(fieldTypeFromName(std::nullopt), FieldType::text);
   EXPECT_EQ(fieldTypeFromName("phone"), FieldType::phone);
-  EXPECT_EQ(toCompactJson(
-                CustomField{.label = "L", .value = "V", .hidden = true, .type = FieldType::secret}
-                    .toJson()),
+  EXPECT_EQ(jsonTextOf(
+                CustomField{.label = "L", .value = "V", .hidden = true, .type = FieldType::secret}),
             R"({"label":"L","value":"V","hidden":true,"type":"secret"})");
 }
 
@@ -214,9 +217,9 @@ TEST_F(VaultEntryTest, CopyWithoutChangesKeepsEverythingButModifiedAt) {
   clock_.advanceBy(milliseconds(1500));
   const VaultEntry copy = entryCopyWith(original);
   EXPECT_EQ(copy.modifiedAt, kNowMs + 1500);
-  Json expected = original.toJson();
+  Json expected = testing::jsonTreeOf(original);
   expected["modifiedAt"] = kNowMs + 1500;
-  EXPECT_EQ(copy.toJson(), expected);
+  EXPECT_EQ(testing::jsonTreeOf(copy), expected);
 }
 
 TEST_F(VaultEntryTest, CopyWithDistinguishesNotGivenFromGivenAsAbsent) {
@@ -230,7 +233,7 @@ TEST_F(VaultEntryTest, CopyWithDistinguishesNotGivenFromGivenAsAbsent) {
                                                       .iconUrl = std::nullopt,
                                                       .category = std::nullopt,
                                                       .passwordChangedAt = std::nullopt});
-  const Json json = cleared.toJson();
+  const Json json = testing::jsonTreeOf(cleared);
   for (const char* key : {"username", "password", "email", "website", "otp", "notes", "iconUrl",
                           "category", "passwordChangedAt"}) {
     EXPECT_FALSE(json.contains(key)) << key;

@@ -8,6 +8,7 @@
 #include "core/records/json_text.h"
 #include "platform/brimlode_exception.h"
 #include "tests/core/support/read_error.h"
+#include "tests/core/support/record_json.h"
 
 namespace brimlode::core {
 namespace {
@@ -56,12 +57,12 @@ TEST_F(VaultMetaTest, RoundTripKeepsInstantAndZoneKind) {
        {DateTime(kMarch5, DateTime::Zone::utc), DateTime(kMarch5 + 123, DateTime::Zone::local),
         DateTime(0, DateTime::Zone::local)}) {
     const VaultMeta meta{.id = "a", .name = "A", .createdAt = createdAt, .userId = "u"};
-    EXPECT_EQ(VaultMeta::fromJson(meta.toJson()), meta) << createdAt.toIso8601();
+    EXPECT_EQ(testing::readRecord<VaultMeta>(meta.toJson()), meta) << createdAt.toIso8601();
   }
 }
 
 TEST_F(VaultMetaTest, ReaderDefaults) {
-  const VaultMeta meta = VaultMeta::fromJson(Json::parse(R"({"id":"x","name":"X"})"));
+  const VaultMeta meta = testing::readRecord<VaultMeta>(Json::parse(R"({"id":"x","name":"X"})"));
   EXPECT_EQ(meta.createdAt, DateTime(0, DateTime::Zone::local));
   EXPECT_FALSE(meta.isDefault);
   EXPECT_FALSE(meta.isShared);
@@ -70,10 +71,11 @@ TEST_F(VaultMetaTest, ReaderDefaults) {
                meta.firmenkundeId);
   for (const char* createdAt : {R"("gestern")", R"("")", R"("2024-02-30T00:00:00")", "null"}) {
     const std::string text = std::string(R"({"id":"x","name":"X","createdAt":)") + createdAt + "}";
-    EXPECT_EQ(VaultMeta::fromJson(Json::parse(text)).createdAt, DateTime(0, DateTime::Zone::local))
+    EXPECT_EQ(testing::readRecord<VaultMeta>(Json::parse(text)).createdAt,
+              DateTime(0, DateTime::Zone::local))
         << createdAt;
   }
-  EXPECT_EQ(VaultMeta::fromJson(
+  EXPECT_EQ(testing::readRecord<VaultMeta>(
                 Json::parse(R"({"id":"x","name":"X","createdAt":"2024-03-05T14:34:56.789+02:00"})"))
                 .createdAt,
             DateTime(kMarch5, DateTime::Zone::utc));
@@ -104,7 +106,8 @@ TEST_F(VaultMetaTest, ReaderErrors) {
            Case{R"({"id":"a\u0000b","name":"X"})",
                 "FormatException: VaultMeta: id is not a valid file name"},
        }) {
-    EXPECT_EQ(testing::errorTextOf([&] { VaultMeta::fromJson(Json::parse(c.json)); }), c.error)
+    EXPECT_EQ(testing::errorTextOf([&] { testing::readRecord<VaultMeta>(Json::parse(c.json)); }),
+              c.error)
         << c.json;
   }
 }
