@@ -88,8 +88,18 @@ TEST(VaultDataTest, MalformedPayloadsAreRejected) {
        }) {
     EXPECT_EQ(testing::errorTextOf([&] { VaultData::fromJsonText(c.text); }), c.error) << c.text;
   }
-  EXPECT_THROW(VaultData::fromJsonText("{\"entries\":[}"), platform::FormatError);
-  EXPECT_THROW(VaultData::fromJsonText("{\"categories\":[\"\xFF\"]}"), platform::FormatError);
+  // Damaged or hostile texts are refused as malformed, whatever the parser's own complaint.
+  const std::string deep = "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') +
+                           ",\"entries\":[]}";
+  for (const std::string& text :
+       {std::string("{\"entries\":[}"), std::string("{\"categories\":[\"\xFF\"]}"), deep,
+        std::string(R"({"entries":[],"settings":{"autoLockMinutes":1e400}})"),
+        std::string("{\"entries\":[]}\0{\"entries\":[{}]}", 34),
+        std::string(R"({"entries":[]} [])")}) {
+    EXPECT_TRUE(testing::errorTextOf([&] { VaultData::fromJsonText(text); })
+                    .starts_with("FormatException: VaultData: invalid JSON: "))
+        << text.substr(0, 60);
+  }
 }
 
 TEST(VaultDataTest, WritingATextThatIsNotUtf8FailsInsteadOfWritingABrokenPayload) {

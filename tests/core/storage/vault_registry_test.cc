@@ -91,8 +91,12 @@ TEST_F(VaultRegistryTest, MissingRegistryIsRebuiltOnlyWhenTheDefaultVaultExists)
 }
 
 TEST_F(VaultRegistryTest, DamagedRegistryIsKeptAsideBeforeTheStandardRecordReplacesIt) {
-  for (const std::string broken : {"{\"vaults\": [", "[]", R"({"vaults":"alle"})"}) {
-    SCOPED_TRACE(broken);
+  const std::string deep =
+      "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"vaults\":[]}";
+  for (const std::string& broken : {std::string("{\"vaults\": ["), std::string("[]"),
+                                   std::string(R"({"vaults":"alle"})"), deep,
+                                   std::string(R"({"vaults":[{"id":"a","name":"A","n":1e400}]})")}) {
+    SCOPED_TRACE(broken.substr(0, 60));
     fs::remove_all(vaultDirectory());
     testing::writeFileText(registryPath(), broken);
     EXPECT_TRUE(runUntilComplete(loadVaultRegistry()).empty());

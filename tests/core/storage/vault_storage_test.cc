@@ -189,6 +189,11 @@ TEST_F(VaultStorageTest, ReadingReportsWhatIsWrongWithTheFile) {
            {"\xff\xfe{}", damaged + "FormatException: "},
            {"{}", damaged},
            {wrongType.dump(), damaged + "TypeError: "},
+           // Nesting beyond any record, a number no integer holds, text after the document.
+           {"{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"data\":\"\"}",
+            damaged + "FormatException: "},
+           {R"({"version":1e400})", damaged + "FormatException: "},
+           {envelope("AA==").toJsonText() + std::string("\0{}", 3), damaged + "FormatException: "},
        }) {
     SCOPED_TRACE(row.content);
     testing::writeFileText(path, row.content);
