@@ -139,6 +139,7 @@ void VaultService::clearClipboardInBackground(std::string_view failureDiagnostic
 }
 
 void VaultService::lock() {
+  ++lockGeneration_;
   if (active_.meta) {
     if (auto session = unlockedSessions_.take(active_.meta->id)) session->keys.wipe();
   }

@@ -284,8 +284,10 @@ class VaultService {
   // vault.
   platform::Task<void> openVault(const platform::SecretBytes& password,
                                  std::optional<std::string> memberKey = std::nullopt);
+  // False when the key does not open the active vault; fails after a lock.
   platform::Task<bool> tryUnlockWithStoredKey(platform::SecretBytes key,
-                                              std::optional<std::string> memberKey);
+                                              std::optional<std::string> memberKey,
+                                              uint64_t lockGeneration);
   struct ActiveVaultChoice {
     std::optional<VaultMeta> currentVault;
     std::optional<std::string> activeVaultPath;
@@ -297,7 +299,11 @@ class VaultService {
   void makeCurrentVault(const VaultMeta& meta);
   void rememberLastActiveVault(const std::string& vaultId);
   platform::Task<VaultFile> readActiveVaultFile();
-  platform::Task<void> adoptOpenedVault(VaultFile file, ReachedKeys keys, bool awaitRegistryUpdate);
+  platform::Task<void> adoptOpenedVault(VaultFile file, ReachedKeys keys, bool awaitRegistryUpdate,
+                                        uint64_t lockGeneration);
+  // An open overtaken by a lock ends: VaultServiceException "Tresor ist gesperrt." when the active
+  // vault was locked since `lockGeneration`.
+  void ensureNotLockedSince(uint64_t lockGeneration) const;
   platform::Task<void> fillMissingUserId(std::string vaultId, std::string memberKey);
   // Rewrites a legacy file with a new vault key wrapped by the password key; none when the file
   // is not in the legacy layout. A failed write passes on.
@@ -354,6 +360,8 @@ class VaultService {
   ActiveVault active_;
   std::optional<std::string> errorMessage_;
   platform::TimerHandle autoLockTimer_;
+  // Raised by every lock: an open that was running then must not unlock afterwards.
+  uint64_t lockGeneration_ = 0;
   UnlockedVaultSessions unlockedSessions_;
   std::map<std::string, std::string> backgroundUnlockErrors_;
   // The running background unlock of the other vaults; joining it waits for its end.

@@ -71,12 +71,13 @@ Task<std::optional<WrappedKeyUpgrade>> VaultService::upgradeToWrappedVaultKey(
 }
 
 Task<VaultData> VaultService::openPayload(std::string path, VaultFile& file, VaultKeys& keys) {
-  SecretBytes payload = decryptPayloadText(file, keys);
-  VaultData data = VaultData::fromJsonText(payload.textView());
-  if (keys.kdf && needsWrappedKeyUpgrade(file)) {
+  // The decrypt and the parse run on a worker; the legacy layout's text comes back for its rewrite.
+  const bool upgrades = keys.kdf && needsWrappedKeyUpgrade(file);
+  OpenedPayload opened = co_await openPayloadOffMainLoop(file, keys, upgrades);
+  if (upgrades) {
     std::optional<WrappedKeyUpgrade> upgrade;
     try {
-      upgrade = co_await upgradeToWrappedVaultKey(keys.passwordKey, path, payload.textView(),
+      upgrade = co_await upgradeToWrappedVaultKey(keys.passwordKey, path, opened.text->textView(),
                                                   *keys.kdf, file);
     } catch (...) {
       // The vault opens in its old layout; the next open tries the rewrite again.
@@ -88,7 +89,7 @@ Task<VaultData> VaultService::openPayload(std::string path, VaultFile& file, Vau
       keys.vaultKey = std::move(upgrade->vaultKey);
     }
   }
-  co_return data;
+  co_return std::move(opened.data);
 }
 
 Task<void> VaultService::fillMissingUserId(std::string vaultId, std::string memberKey) {
@@ -102,9 +103,15 @@ Task<void> VaultService::fillMissingUserId(std::string vaultId, std::string memb
   }
 }
 
+void VaultService::ensureNotLockedSince(uint64_t lockGeneration) const {
+  if (lockGeneration != lockGeneration_) throw VaultServiceException("Tresor ist gesperrt.");
+}
+
 Task<void> VaultService::adoptOpenedVault(VaultFile file, ReachedKeys keys,
-                                          bool awaitRegistryUpdate) {
-  VaultData data = co_await openPayload(*active_.path, file, keys);
+                                          bool awaitRegistryUpdate, uint64_t lockGeneration) {
+  const std::string path = *active_.path;
+  VaultData data = co_await openPayload(path, file, keys);
+  ensureNotLockedSince(lockGeneration);
   if (keys.foundMemberKey && active_.meta && !active_.meta->userId) {
     Task<void> update = fillMissingUserId(active_.meta->id, *keys.foundMemberKey);
     if (awaitRegistryUpdate) {
@@ -113,6 +120,7 @@ Task<void> VaultService::adoptOpenedVault(VaultFile file, ReachedKeys keys,
       spawnLoggingFailure(std::move(update), "Registry update of a member key failed: ");
     }
   }
+  ensureNotLockedSince(lockGeneration);
   active_.vaultFile = std::move(file);
   active_.keys = std::move(static_cast<VaultKeys&>(keys));
   active_.vaultData = std::move(data);
@@ -120,18 +128,24 @@ Task<void> VaultService::adoptOpenedVault(VaultFile file, ReachedKeys keys,
 
 Task<void> VaultService::openActiveVault(KeyReach reach, bool awaitRegistryUpdate,
                                          OpenFailureTexts texts) {
+  const uint64_t lockGeneration = lockGeneration_;
   std::exception_ptr failure;
   try {
     VaultFile file = co_await readActiveVaultFile();
     ReachedKeys keys = co_await reach(file);
-    co_await adoptOpenedVault(std::move(file), std::move(keys), awaitRegistryUpdate);
+    ensureNotLockedSince(lockGeneration);
+    co_await adoptOpenedVault(std::move(file), std::move(keys), awaitRegistryUpdate,
+                              lockGeneration);
   } catch (...) {
     failure = std::current_exception();
   }
   if (failure) {
+    // Nothing decrypted stays behind a failed open, neither the keys nor the data.
     active_.keys.reset();
+    active_.vaultData.reset();
     // A key that does not fit (or a damaged file) is shown with the one message for it, every
-    // other failure passes on as it is.
+    // other failure passes on as it is. A lock while the vault was opened wins: it stays locked.
+    ensureNotLockedSince(lockGeneration);
     try {
       std::rethrow_exception(failure);
     } catch (const VaultCryptoException&) {
@@ -159,6 +173,7 @@ Task<void> VaultService::openVault(const SecretBytes& password,
 }
 
 Task<void> VaultService::unlockWithPassword(SecretBytes password) {
+  const uint64_t lockGeneration = lockGeneration_;
   std::exception_ptr firstFailure;
   try {
     co_await openVault(password, userIdOf(active_.meta));
@@ -166,7 +181,10 @@ Task<void> VaultService::unlockWithPassword(SecretBytes password) {
     firstFailure = std::current_exception();
   }
   if (firstFailure) {
-    if (registry_.size() < 2) std::rethrow_exception(firstFailure);
+    // After a lock no other vault is tried: the lock wins.
+    if (registry_.size() < 2 || lockGeneration != lockGeneration_) {
+      std::rethrow_exception(firstFailure);
+    }
     ActiveVaultChoice before = activeVaultChoice();
     bool opened = false;
     std::vector<VaultMeta> candidates = registry_;
@@ -179,6 +197,7 @@ Task<void> VaultService::unlockWithPassword(SecretBytes password) {
       } catch (...) {
         logger_.info("unlockWithPassword: another vault did not open either.");
       }
+      if (lockGeneration != lockGeneration_) break;
       if (opened) {
         rememberLastActiveVault(meta.id);
         break;
@@ -208,16 +227,22 @@ Task<void> VaultService::unlockWithStoredKey(SecretBytes key,
 }
 
 Task<bool> VaultService::tryUnlockWithStoredKey(SecretBytes key,
-                                                std::optional<std::string> memberKey) {
+                                                std::optional<std::string> memberKey,
+                                                uint64_t lockGeneration) {
+  ensureNotLockedSince(lockGeneration);
+  bool opened = true;
   try {
     co_await unlockWithStoredKey(std::move(key), std::move(memberKey));
   } catch (...) {
-    co_return false;
+    opened = false;
   }
-  co_return true;
+  // Only a lock ends the search; any other failure passes on to the next key.
+  ensureNotLockedSince(lockGeneration);
+  co_return opened;
 }
 
 Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes> keys) {
+  const uint64_t lockGeneration = lockGeneration_;
   bool opened = false;
   if (active_.meta && active_.meta->isFirmVault && secureStorage_ != nullptr) {
     std::optional<SecretBytes> firmKey;
@@ -226,12 +251,15 @@ Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes>
     } catch (...) {
       logger_.warning("unlockWithStoredKeys: firm key unreadable.");
     }
-    if (firmKey) opened = co_await tryUnlockWithStoredKey(std::move(*firmKey), std::nullopt);
+    if (firmKey) {
+      opened = co_await tryUnlockWithStoredKey(std::move(*firmKey), std::nullopt, lockGeneration);
+    }
   }
   if (!opened && active_.meta) {
     auto current = keys.find(active_.meta->id);
     if (current != keys.end()) {
-      opened = co_await tryUnlockWithStoredKey(current->second.copy(), active_.meta->userId);
+      opened = co_await tryUnlockWithStoredKey(current->second.copy(), active_.meta->userId,
+                                               lockGeneration);
     }
   }
   if (!opened) {
@@ -243,7 +271,7 @@ Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes>
       if (record == nullptr) continue;
       VaultMeta meta = *record;
       makeCurrentVault(meta);
-      opened = co_await tryUnlockWithStoredKey(key.copy(), meta.userId);
+      opened = co_await tryUnlockWithStoredKey(key.copy(), meta.userId, lockGeneration);
       if (opened) {
         rememberLastActiveVault(vaultId);
         break;

@@ -1,11 +1,13 @@
 #include "core/unlock/vault_key_paths.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "core/crypto/key_derivation.h"
 #include "core/crypto/vault_crypto.h"
 #include "core/records/exceptions.h"
+#include "platform/async/worker.h"
 #include "platform/logger.h"
 
 namespace brimlode::core {
@@ -224,6 +226,27 @@ ReachedKeys reachKeysWithStoredKey(const VaultFile& file, SecretBytes key,
 
 SecretBytes decryptPayloadText(const VaultFile& file, const VaultKeys& keys) {
   return openVaultText(file.data, file.encryption.iv, file.encryption.tag, keys.payloadKey());
+}
+
+Task<OpenedPayload> openPayloadOffMainLoop(const VaultFile& file, const VaultKeys& keys,
+                                           bool keepText) {
+  // The worker gets copies of its own: the caller may lock and wipe its keys meanwhile.
+  struct Sealed {
+    std::string data;
+    VaultEncryptionConfig encryption;
+    SecretBytes key;
+  };
+  auto sealed =
+      std::make_shared<const Sealed>(Sealed{file.data, file.encryption, keys.payloadKey().copy()});
+  auto open = [sealed, keepText]() {
+    SecretBytes text =
+        openVaultText(sealed->data, sealed->encryption.iv, sealed->encryption.tag, sealed->key);
+    OpenedPayload opened{VaultData::fromJsonText(text.textView())};
+    if (keepText) opened.text = std::move(text);
+    return opened;
+  };
+  Task<OpenedPayload> run = platform::runOffMainLoop(std::move(open));
+  co_return co_await run;
 }
 
 }  // namespace brimlode::core

@@ -7,6 +7,7 @@
 #include "core/envelope/vault_file.h"
 #include "core/envelope/vault_keys.h"
 #include "core/envelope/vault_member.h"
+#include "core/records/vault_data.h"
 #include "platform/async/task.h"
 #include "platform/brimlode_exception.h"
 #include "platform/secret_bytes.h"
@@ -60,5 +61,18 @@ ReachedKeys reachKeysWithStoredKey(const VaultFile& file, platform::SecretBytes 
 // The decrypted payload text, wiped when the buffer goes away. VaultCryptoException when the key
 // does not fit or the file is damaged.
 platform::SecretBytes decryptPayloadText(const VaultFile& file, const VaultKeys& keys);
+
+// A payload opened off the main loop: its records, and the decrypted text when it was asked for
+// (to rewrite the file in another layout).
+struct OpenedPayload {
+  VaultData data;
+  std::optional<platform::SecretBytes> text{};
+};
+
+// Decrypts, checks and decodes the payload on a worker thread, so that the main loop only takes
+// the finished records. Fails as decryptPayloadText does, or with FormatError or TypeError for a
+// payload that is no vault content.
+platform::Task<OpenedPayload> openPayloadOffMainLoop(const VaultFile& file, const VaultKeys& keys,
+                                                     bool keepText);
 
 }  // namespace brimlode::core

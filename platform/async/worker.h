@@ -108,4 +108,19 @@ auto runInWorker(Function function, WorkerMechanism mechanism = WorkerMechanism:
   co_return co_await detail::WorkerAwaiter<Function>(mechanism, std::move(function));
 }
 
+// runInWorker on a dedicated thread, else on the thread pool, else (blocking the loop) on the
+// main thread itself: for work that must be done either way. The function is copied for each try.
+template <class Function>
+auto runOffMainLoop(Function function) -> Task<std::invoke_result_t<Function&>> {
+  for (WorkerMechanism mechanism :
+       {WorkerMechanism::dedicatedThread, WorkerMechanism::threadPool}) {
+    try {
+      co_return co_await detail::WorkerAwaiter<Function>(mechanism, function);
+    } catch (const WorkerUnavailableException&) {
+      // The next way runs it.
+    }
+  }
+  co_return function();
+}
+
 }  // namespace brimlode::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
 #include "core/unlock/firm_vault_keys.h"
+#include "platform/async/spawn.h"
 #include "platform/base64.h"
 #include "platform/memory_secure_storage.h"
 #include "platform/preferences.h"
@@ -199,15 +201,67 @@ TEST_F(VaultUnlockTest, FailedOpensLeaveTheErrorStateAndNoKeys) {
   VaultService& service = start({record("v")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each open fails while the vault is unlocked: nothing decrypted may stay behind.
+    fs::remove(pathOf("v"));
+    writeWrapped(pathOf("v"));
+    ASSERT_EQ(open("richtig"), "");
     fs::remove(pathOf("v"));
     c.prepare(pathOf("v"));
-    const std::string before = readFileText(pathOf("v"));
+    const std::string before = fs::exists(pathOf("v")) ? readFileText(pathOf("v")) : "";
     EXPECT_EQ(open(c.password), c.failure);
     EXPECT_EQ(service.state(), VaultState::error);
     EXPECT_EQ(service.errorMessage(), c.stateMessage);
     EXPECT_FALSE(service.passwordKey());
     EXPECT_FALSE(service.vaultKey());
-    EXPECT_EQ(readFileText(pathOf("v")), before);
+    EXPECT_FALSE(service.vaultData());
+    if (fs::exists(pathOf("v"))) {
+      EXPECT_EQ(readFileText(pathOf("v")), before);
+    }
+  }
+}
+
+platform::Task<void> recordOutcome(platform::Task<void> task, std::shared_ptr<std::string> outcome,
+                                   std::shared_ptr<bool> done) {
+  try {
+    co_await task;
+  } catch (const std::exception& error) {
+    *outcome = platform::errorTextForm(error);
+  } catch (...) {
+    fprintf(stderr, "DEBUG type %s\n", abi::__cxa_current_exception_type()->name());
+    throw;
+  }
+  *done = true;
+}
+
+TEST_F(VaultUnlockTest, ALockWhileTheVaultOpensWins) {
+  writeVaultFixtures({personalVault(pathOf("a"), "wrapped", "Anna", payloadWithEntry("A")),
+                      personalVault(pathOf("b"), "wrapped", "Anna", payloadWithEntry("B"))});
+  VaultService& service = start({record("a"), record("b")});
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored keys" : "password");
+    std::map<std::string, SecretBytes> keys;
+    if (stored) {
+      ASSERT_EQ(unlock("Anna"), "");
+      keys = service.unlockedPasswordKeys();
+      service.lockAll();
+    }
+    auto outcome = std::make_shared<std::string>();
+    auto done = std::make_shared<bool>(false);
+    platform::Task<void> unlocking =
+        stored ? service.unlockWithStoredKeys(std::move(keys))
+               : service.unlockWithPassword(SecretBytes::fromText("Anna"));
+    platform::Task<void> awaiting = recordOutcome(std::move(unlocking), outcome, done);
+    platform::spawn(std::move(awaiting));
+    ASSERT_EQ(service.state(), VaultState::loading);
+    service.lockAll();
+    ::brimlode::testing::iterateMainContextUntil(done.get());
+    runUntilComplete(service.waitForBackgroundUnlock());
+
+    EXPECT_EQ(*outcome, "VaultServiceException: Tresor ist gesperrt.");
+    EXPECT_EQ(service.state(), VaultState::locked);
+    EXPECT_FALSE(service.keys());
+    EXPECT_FALSE(service.vaultData());
+    EXPECT_TRUE(service.unlockedSessions().empty());
   }
 }
 
