@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_vaults.h"
 #include "core/crypto/vault_crypto.h"
 #include "core/service/autofill_sink.h"
 #include "core/service/secure_clipboard.h"
@@ -17,7 +18,6 @@
 #include "platform/async/timers.h"
 #include "platform/preferences.h"
 #include "tests/core/support/vault_service_internals.h"
-#include "tests/fakes/fake_clipboard.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
 
@@ -26,63 +26,18 @@ namespace {
 using namespace brimlode;
 using brimlode::testing::runUntilComplete;
 
-class DiscardingAutofill final : public core::AutofillSink {
- public:
-  platform::Task<void> updateEntries(std::vector<core::VaultEntry>) override { co_return; }
-  platform::Task<void> clearEntries() override { co_return; }
-};
-
-core::VaultKdfConfig cheapKdfConfig() {
-  core::VaultKdfConfig config = core::VaultKdfConfig::createDefault();
-  config.memory = 16384;
-  config.iterations = 1;
-  config.parallelism = 1;
-  return config;
-}
-
-std::vector<core::VaultEntry> sampleEntries(int64_t count) {
-  std::vector<core::VaultEntry> entries;
-  for (int64_t index = 0; index < count; ++index) {
-    core::VaultEntry entry;
-    entry.title = "Konto " + std::to_string(index);
-    entry.username = "benutzer" + std::to_string(index);
-    entry.email = "benutzer" + std::to_string(index) + "@example.org";
-    entry.password = "Xq7!vR2#pL9$" + std::to_string(index * 7919);
-    entry.website = "https://dienst" + std::to_string(index) + ".example.org/login";
-    entry.notes = "Sicherheitsfrage: Name des ersten Haustiers — „Bello“.";
-    entry.tags = {"privat", "web"};
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
-
-// The standard folders are read once per process, so all runs share one temporary home.
-const brimlode::testing::TempHome& benchmarkHome() {
-  static const brimlode::testing::TempHome home;
-  return home;
-}
-
 // A vault service whose active vault, in an emptied vault directory, holds `count` entries.
 struct Fixture {
   explicit Fixture(int64_t count) {
+    bench::benchmarkHome();
     std::filesystem::remove_all(core::vaultDirectory());
     runUntilComplete(service->createVault(platform::SecretBytes::fromText("Benchmark-Passwort")));
     runUntilComplete(service->changeVault(
-        [count](core::VaultData& data) { data.entries = sampleEntries(count); }));
+        [count](core::VaultData& data) { data.entries = bench::sampleEntries(count); }));
   }
 
-  const brimlode::testing::TempHome& home = benchmarkHome();
-  brimlode::testing::FakeClipboard system;
-  core::SecureClipboard clipboard{system, platform::systemTimers()};
-  DiscardingAutofill autofill;
-  platform::Preferences preferences{home.dataHome() / "preferences.json"};
-  std::unique_ptr<core::VaultService> service =
-      std::make_unique<core::VaultService>(core::VaultServiceDependencies{
-          .clipboard = clipboard,
-          .autofill = autofill,
-          .preferences = preferences,
-          .newKdfConfig = &cheapKdfConfig,
-      });
+  bench::BenchVaultService bench;
+  std::unique_ptr<core::VaultService>& service = bench.service;
 };
 
 void saveVault(benchmark::State& state) {

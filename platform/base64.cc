@@ -25,6 +25,13 @@ constexpr std::array<int8_t, 256> makeDecodeTable() {
 
 constexpr std::array<int8_t, 256> kDecodeTable = makeDecodeTable();
 
+[[noreturn]] void throwUnexpectedCharacter(std::string_view text, size_t from) {
+  size_t offset = from;
+  while (kDecodeTable[static_cast<uint8_t>(text[offset])] != kInvalid) ++offset;
+  throw FormatError("Invalid base64: unexpected character at offset " + std::to_string(offset));
+}
+
+// Decodes four characters at a time into the bytes already sized for them.
 template <typename Out>
 void decodeInto(std::string_view text, Out& out) {
   if (text.size() % 4 != 0) {
@@ -34,42 +41,56 @@ void decodeInto(std::string_view text, Out& out) {
   size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
   const size_t dataLength = text.size() - padding;
-  out.reserve(text.size() / 4 * 3);
-  uint32_t buffer = 0;
-  int bits = 0;
-  for (size_t i = 0; i < dataLength; ++i) {
-    const int8_t value = kDecodeTable[static_cast<uint8_t>(text[i])];
-    if (value == kInvalid) {
-      throw FormatError("Invalid base64: unexpected character at offset " + std::to_string(i));
-    }
-    buffer = (buffer << 6) | static_cast<uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<typename Out::value_type>((buffer >> bits) & 0xFF));
-    }
+  const size_t fullGroups = dataLength / 4;
+  const size_t restCharacters = dataLength % 4;  // 0, 2 or 3 (with padding), never 1
+  out.resize(fullGroups * 3 + (restCharacters == 0 ? 0 : restCharacters - 1));
+  const auto value = [&](size_t i) { return kDecodeTable[static_cast<uint8_t>(text[i])]; };
+  auto* bytes = out.data();
+  for (size_t group = 0; group < fullGroups; ++group) {
+    const size_t i = group * 4;
+    const int8_t a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
+    if ((a | b | c | d) < 0) throwUnexpectedCharacter(text, i);
+    const uint32_t bits = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | d;
+    bytes[group * 3] = static_cast<typename Out::value_type>(bits >> 16);
+    bytes[group * 3 + 1] = static_cast<typename Out::value_type>((bits >> 8) & 0xFF);
+    bytes[group * 3 + 2] = static_cast<typename Out::value_type>(bits & 0xFF);
+  }
+  if (restCharacters == 0) return;
+  const size_t i = fullGroups * 4;
+  uint32_t bits = 0;
+  for (size_t k = 0; k < restCharacters; ++k) {
+    const int8_t v = value(i + k);
+    if (v < 0) throwUnexpectedCharacter(text, i + k);
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+  }
+  bits <<= 6 * (4 - restCharacters);
+  bytes[fullGroups * 3] = static_cast<typename Out::value_type>(bits >> 16);
+  if (restCharacters == 3) {
+    bytes[fullGroups * 3 + 1] = static_cast<typename Out::value_type>((bits >> 8) & 0xFF);
   }
 }
 
 }  // namespace
 
 std::string base64Encode(std::span<const uint8_t> bytes) {
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
+  std::string text((bytes.size() + 2) / 3 * 4, '=');
+  char* out = text.data();
   size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
+  for (; i + 3 <= bytes.size(); i += 3, out += 4) {
     const uint32_t group =
         (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) text.push_back(kAlphabet[(group >> shift) & 0x3F]);
+    out[0] = kAlphabet[group >> 18];
+    out[1] = kAlphabet[(group >> 12) & 0x3F];
+    out[2] = kAlphabet[(group >> 6) & 0x3F];
+    out[3] = kAlphabet[group & 0x3F];
   }
   const size_t rest = bytes.size() - i;
   if (rest > 0) {
     uint32_t group = uint32_t{bytes[i]} << 16;
     if (rest == 2) group |= uint32_t{bytes[i + 1]} << 8;
-    text.push_back(kAlphabet[(group >> 18) & 0x3F]);
-    text.push_back(kAlphabet[(group >> 12) & 0x3F]);
-    text.push_back(rest == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=');
-    text.push_back('=');
+    out[0] = kAlphabet[(group >> 18) & 0x3F];
+    out[1] = kAlphabet[(group >> 12) & 0x3F];
+    if (rest == 2) out[2] = kAlphabet[(group >> 6) & 0x3F];
   }
   return text;
 }

@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/brimlode_exception.h"
@@ -8,6 +9,8 @@
 namespace brimlode::platform {
 
 namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
@@ -41,10 +44,19 @@ size_t sequenceLength(std::string_view bytes, size_t i) {
   return length;
 }
 
-// Offset of the first malformed byte, or bytes.size() when all is well.
+// Offset of the first malformed byte, or bytes.size() when all is well. Runs of ASCII, most of a
+// vault, are passed over eight bytes at a time.
 size_t firstInvalidOffset(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
+    uint64_t word = 0;
+    if (i + 8 <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + i, sizeof(word));
+      if ((word & kHighBits) == 0) {
+        i += sizeof(word);
+        continue;
+      }
+    }
     const size_t length = sequenceLength(bytes, i);
     if (length == 0) return i;
     i += length;

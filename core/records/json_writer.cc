@@ -109,16 +109,20 @@ void JsonWriter::writeText(std::string_view text) {
     throw platform::FormatError("Cannot write JSON: invalid UTF-8 byte at index " +
                                 std::to_string(index) + ": 0x" + kHex[byte >> 4] + kHex[byte & 15]);
   }
+  static const std::array<bool, 256> escaped = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) table[byte] = !escapeOf(byte).empty();
+    return table;
+  }();
   out_.push_back('"');
   size_t run = 0;  // start of the bytes not yet copied
   for (size_t i = 0; i < text.size(); ++i) {
-    std::string_view escape = escapeOf(static_cast<unsigned char>(text[i]));
-    if (escape.empty()) continue;
-    out_.append(text.substr(run, i - run));
-    out_.append(escape);
+    if (!escaped[static_cast<unsigned char>(text[i])]) continue;
+    out_.append(text.data() + run, i - run);
+    out_.append(escapeOf(static_cast<unsigned char>(text[i])));
     run = i + 1;
   }
-  out_.append(text.substr(run));
+  out_.append(text.data() + run, text.size() - run);
   out_.push_back('"');
 }
 

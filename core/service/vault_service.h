@@ -252,7 +252,14 @@ class VaultService {
   // Saving: encrypts the active vault's data into a new envelope in the layout of the previous
   // one and writes it atomically. Does not notify.
   platform::Task<void> saveVault();
-  // Applies one change of changeVault and saves it, putting the data back when the save fails.
+  // Saves `data` as the active vault's content: sealed on a worker, written in the file's queue,
+  // and only then taken into memory. A failed save changes nothing in memory.
+  platform::Task<void> saveVaultData(VaultData data);
+  // After a write: the vault saved takes the data and envelope its file now holds, as the active
+  // vault or as an open one.
+  void adoptSavedVault(const std::optional<std::string>& vaultId, const std::string& path,
+                       VaultData data, VaultFile file);
+  // Applies one change of changeVault to a copy of the data and saves that.
   platform::Task<void> applyAndSave(std::function<void(VaultData&)> change);
 
   // Vault management.

@@ -1,6 +1,7 @@
 #include "core/service/vault_service.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "core/envelope/vault_envelope.h"
 #include "core/records/exceptions.h"
 #include "core/storage/vault_file_write_queue.h"
+#include "platform/async/worker.h"
+#include "platform/clock.h"
 
 namespace brimlode::core {
 
@@ -18,15 +21,15 @@ namespace {
 
 // The layout of the previous envelope decides how the new one is sealed and what it keeps.
 VaultFile buildSavedEnvelope(const VaultData& data, const std::optional<VaultFile>& previous,
-                             const VaultKeys& keys, const std::string& deviceId) {
+                             const VaultKeys& keys, const std::string& deviceId, int64_t now) {
   VaultFile file;
   if (previous && previous->version >= 2 && previous->isShared && keys.vaultKey) {
-    file = sealVaultData(data, *keys.vaultKey, deviceId);
+    file = sealVaultData(data, *keys.vaultKey, deviceId, now);
     file.version = 2;
     file.isShared = true;
     if (previous->members) file.members.emplace(*previous->members);
   } else if (keys.vaultKey && previous && previous->hasWrappedKey()) {
-    file = sealVaultData(data, *keys.vaultKey, deviceId);
+    file = sealVaultData(data, *keys.vaultKey, deviceId, now);
     file.kdf = keys.kdf;
     file.setWrappedKey(*previous->wrappedKey());
   } else {
@@ -34,7 +37,7 @@ VaultFile buildSavedEnvelope(const VaultData& data, const std::optional<VaultFil
     if (!keys.kdf) {
       throw VaultServiceException("Tresor kann nicht gespeichert werden: Keine KDF-Konfiguration.");
     }
-    file = sealVaultData(data, keys.passwordKey, deviceId);
+    file = sealVaultData(data, keys.passwordKey, deviceId, now);
     file.kdf = keys.kdf;
   }
   if (previous && previous->hasCompleteRecovery()) copyRecoveryBlock(*previous, file);
@@ -44,28 +47,57 @@ VaultFile buildSavedEnvelope(const VaultData& data, const std::optional<VaultFil
 }  // namespace
 
 Task<void> VaultService::saveVault() {
+  if (!active_.vaultData) {
+    throw VaultServiceException("Tresor kann nicht gespeichert werden: Nicht entsperrt.");
+  }
+  co_await saveVaultData(*active_.vaultData);
+}
+
+Task<void> VaultService::saveVaultData(VaultData data) {
   if (!active_.vaultData || !active_.keys) {
     throw VaultServiceException("Tresor kann nicht gespeichert werden: Nicht entsperrt.");
   }
-  VaultFile file =
-      buildSavedEnvelope(*active_.vaultData, active_.vaultFile, *active_.keys, deviceId_);
-  const std::optional<std::string> savedVaultId =
-      active_.meta ? std::optional(active_.meta->id) : std::nullopt;
-  active_.vaultFile.emplace(file);
   if (!active_.path) active_.path = defaultVaultFilePath();
-  std::string path = *active_.path;
-  co_await writeVaultFileQueued(path, file);
-
-  pushEntriesToAutofill();
-  // Another vault may have become the active one while the file was written: only the session of
-  // the vault just saved takes the new envelope.
-  if (savedVaultId && active_.is(*savedVaultId) && active_.path == path &&
-      unlockedSessions_.contains(*savedVaultId)) {
-    if (std::optional<UnlockedVaultSession> session = active_.sessionCopy(path)) {
-      unlockedSessions_.put(*savedVaultId, std::move(*session));
-    }
-  }
+  const std::string path = *active_.path;
+  const std::optional<std::string> vaultId =
+      active_.meta ? std::optional(active_.meta->id) : std::nullopt;
+  // What the worker seals is taken now, in copies of its own: the vault may be switched or locked
+  // while it works. Inside the file's queue, so that saves reach the disk in the order asked for.
+  auto snapshot = std::make_shared<VaultData>(std::move(data));
+  auto previous = std::make_shared<const std::optional<VaultFile>>(active_.vaultFile);
+  auto keys = std::make_shared<const VaultKeys>(active_.keys->copy());
+  auto seal = [snapshot, previous, keys, deviceId = deviceId_, now = platform::currentTimeMs()]() {
+    auto build = [snapshot, previous, keys, deviceId, now] {
+      return buildSavedEnvelope(*snapshot, *previous, *keys, deviceId, now);
+    };
+    return platform::runOffMainLoop(std::move(build));
+  };
+  Task<VaultFile> write = writeSealedVaultFileQueued(path, std::move(seal));
+  VaultFile written = co_await write;
+  adoptSavedVault(vaultId, path, std::move(*snapshot), std::move(written));
   if (afterChangeHook_) afterChangeHook_();
+}
+
+void VaultService::adoptSavedVault(const std::optional<std::string>& vaultId,
+                                   const std::string& path, VaultData data, VaultFile file) {
+  if (active_.path == path && (!vaultId || active_.is(*vaultId)) && active_.keys) {
+    active_.vaultData = std::move(data);
+    active_.vaultFile = std::move(file);
+    pushEntriesToAutofill();
+    if (vaultId && unlockedSessions_.contains(*vaultId)) {
+      if (std::optional<UnlockedVaultSession> session = active_.sessionCopy(path)) {
+        unlockedSessions_.put(*vaultId, std::move(*session));
+      }
+    }
+    return;
+  }
+  // Another vault became the active one while the file was written: the open copy of the vault
+  // just saved, if any, takes what its file now holds.
+  if (!vaultId) return;
+  UnlockedVaultSession* session = unlockedSessions_.find(*vaultId);
+  if (session == nullptr || session->path != path) return;
+  session->vaultData = std::move(data);
+  session->vaultFile = std::move(file);
 }
 
 Task<void> VaultService::changeVault(std::function<void(VaultData&)> change) {
@@ -79,24 +111,10 @@ Task<void> VaultService::changeVault(std::function<void(VaultData&)> change) {
 
 Task<void> VaultService::applyAndSave(std::function<void(VaultData&)> change) {
   ensureUnlocked();
-  const std::optional<std::string> path = active_.path;
-  VaultData before = *active_.vaultData;
-  std::optional<VaultFile> envelopeBefore = active_.vaultFile;
-  std::exception_ptr failure;
-  try {
-    change(*active_.vaultData);
-    co_await saveVault();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    // Memory keeps only what the file holds. A vault locked or left meanwhile is not touched.
-    if (isUnlocked() && active_.path == path) {
-      active_.vaultData = std::move(before);
-      active_.vaultFile = std::move(envelopeBefore);
-    }
-    std::rethrow_exception(failure);
-  }
+  // The change goes to a copy; memory takes it only once the file holds it.
+  VaultData changed = *active_.vaultData;
+  change(changed);
+  co_await saveVaultData(std::move(changed));
   notifyDataChanged();
 }
 

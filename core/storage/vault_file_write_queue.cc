@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -39,6 +40,21 @@ platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file,
   // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.
   platform::Task<void> queued = queue.run(std::move(write));
   co_await queued;
+}
+
+platform::Task<VaultFile> writeSealedVaultFileQueued(
+    std::string path, std::function<platform::Task<VaultFile>()> seal) {
+  platform::FifoQueue& queue = vaultFileWriteQueue(path);
+  auto written = std::make_shared<std::optional<VaultFile>>();
+  auto write = [path = std::move(path), seal = std::move(seal), written]() -> platform::Task<void> {
+    platform::Task<VaultFile> sealing = seal();
+    VaultFile file = co_await sealing;
+    co_await writeVaultFile(path, file);
+    written->emplace(std::move(file));
+  };
+  platform::Task<void> queued = queue.run(std::move(write));
+  co_await queued;
+  co_return std::move(**written);
 }
 
 }  // namespace brimlode::core

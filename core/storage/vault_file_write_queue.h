@@ -19,4 +19,9 @@ platform::FifoQueue& vaultFileWriteQueue(const std::string& path);
 platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file,
                                           std::function<void()> precondition = {});
 
+// The same for a file that `seal` makes inside the queue, right before the write, so that files
+// sealed one after the other are written in that order. Gives the file as written.
+platform::Task<VaultFile> writeSealedVaultFileQueued(
+    std::string path, std::function<platform::Task<VaultFile>()> seal);
+
 }  // namespace brimlode::core
