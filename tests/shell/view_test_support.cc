@@ -1,0 +1,113 @@
+#include "tests/shell/view_test_support.h"
+
+#include <fmt/format.h>
+#include <gtk/gtk.h>
+#include <gtkmm/container.h>
+#include <gtkmm/main.h>
+
+#include <cstdint>
+
+#include "tests/support/main_loop.h"
+
+namespace brimlode::shell::views::testing {
+
+bool initGtk() {
+  static const bool ready = [] {
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    Gtk::Main::init_gtkmm_internals();
+    return true;
+  }();
+  return ready;
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Window& window) {
+  window.show_all();
+  // Layout and the first paint run from the main loop's idle and frame sources.
+  for (int round = 0; round < 5; ++round) {
+    brimlode::testing::drainMainContext();
+    g_usleep(0);
+  }
+  const int width = window.get_allocated_width();
+  const int height = window.get_allocated_height();
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);
+  auto context = Cairo::Context::create(image);
+  gtk_widget_draw(GTK_WIDGET(window.gobj()), context->cobj());
+  image->flush();
+  return image;
+}
+
+std::string pixelColour(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, int y) {
+  const unsigned char* row = image->get_data() + y * image->get_stride();
+  uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+  return fmt::format("#{:02X}{:02X}{:02X}", (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF,
+                     pixel & 0xFF);
+}
+
+void giveWindowFocus(Gtk::Window& window) {
+  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+  event->focus_change.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->focus_change.in = TRUE;
+  gtk_widget_send_focus_change(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+  window.set_focus_visible(true);
+}
+
+namespace {
+
+// The input window a widget owns for its events (a button's own), else the one it draws on.
+GdkWindow* eventWindowOf(GtkWidget* widget) {
+  GdkWindow* drawn = gtk_widget_get_window(widget);
+  for (GList* child = gdk_window_peek_children(drawn); child != nullptr; child = child->next) {
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
+    if (owner == widget) return GDK_WINDOW(child->data);
+  }
+  return drawn;
+}
+
+void sendButton(GtkWidget* widget, GdkEventType type) {
+  GdkWindow* window = eventWindowOf(widget);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  int originX = 0;
+  int originY = 0;
+  if (window == gtk_widget_get_window(widget) && !gtk_widget_get_has_window(widget)) {
+    originX = allocation.x;
+    originY = allocation.y;
+  }
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.x = originX + allocation.width / 2.0;
+  event->button.y = originY + allocation.height / 2.0;
+  event->button.button = 1;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void collectLabels(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) labels.push_back(label);
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (Gtk::Widget* child : container->get_children()) collectLabels(*child, labels);
+  }
+}
+
+}  // namespace
+
+void clickWidget(Gtk::Widget& widget) {
+  GtkWidget* raw = GTK_WIDGET(widget.gobj());
+  sendButton(raw, GDK_BUTTON_PRESS);
+  sendButton(raw, GDK_BUTTON_RELEASE);
+  brimlode::testing::drainMainContext();
+}
+
+std::vector<Gtk::Label*> labelsBelow(Gtk::Widget& root) {
+  std::vector<Gtk::Label*> labels;
+  collectLabels(root, labels);
+  return labels;
+}
+
+}  // namespace brimlode::shell::views::testing
