@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "shell/snack_bar_host.h"
+
 namespace brimlode::shell {
 
 namespace {
@@ -42,6 +44,26 @@ const AppTheme& themeFor(Brightness brightness) {
   static const AppTheme light = buildLightTheme();
   return brightness == Brightness::dark ? dark : light;
 }
+
+namespace {
+
+// The bars with a kind of their own: white icon, text and action on the kind's colour.
+std::string snackKindCss() {
+  std::string rules;
+  for (core::SnackType type : core::enumMembers<core::SnackType>()) {
+    std::optional<SnackLook> look = snackLook(type);
+    if (!look) continue;
+    rules += fmt::format(
+        ".{bar}.{kind} {{ background-color: {colour}; border-color: transparent; }}\n"
+        ".{bar}.{kind} label, .{bar}.{kind} image {{ color: #FFFFFF; }}\n"
+        ".{bar}.{kind} button {{ color: #FFFFFF; font-weight: 700; outline-color: #FFFFFF; }}\n",
+        fmt::arg("bar", style::kNotificationBar), fmt::arg("kind", look->styleClass),
+        fmt::arg("colour", look->colour));
+  }
+  return rules;
+}
+
+}  // namespace
 
 std::string themeCss(const ThemePalette& p) {
   // Laid over the toolkit's own theme: every rule that the default theme draws with images or
@@ -99,7 +121,20 @@ switch:checked slider {{ background-color: {accent}; }}
   background-color: {surface}; color: {text}; border: 1px solid {border}; border-radius: 16px;
   padding: 24px;
 }}
-.{barClass} {{ background-color: {surface}; color: {text}; border-radius: 8px; padding: 12px 16px; }}
+.{barClass} {{
+  background-color: {surface}; color: {text}; border: 1px solid {border}; border-radius: 8px;
+  padding: 6px 8px 6px 16px; min-height: 36px;
+}}
+.{barClass} button {{ background-color: transparent; border-color: transparent; color: {accent}; }}
+{kindRules}.{scrimClass} {{ background-color: alpha(#000000, 0.54); }}
+.{sheetClass} {{
+  background-color: {surface}; color: {text}; border-radius: 16px 16px 0 0; padding: 8px 24px 24px;
+}}
+.{handleClass} {{
+  background-color: {unselected}; border-radius: 2px; min-width: 32px; min-height: 4px;
+  margin-top: 4px; margin-bottom: 16px;
+}}
+.{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
@@ -109,7 +144,9 @@ switch:checked slider {{ background-color: {accent}; }}
       fmt::arg("secondaryClass", style::kSecondaryText), fmt::arg("errorClass", style::kErrorText),
       fmt::arg("cardClass", style::kCard), fmt::arg("navClass", style::kNavigationDestination),
       fmt::arg("dialogClass", style::kDialogCard), fmt::arg("barClass", style::kNotificationBar),
-      fmt::arg("placeholderClass", style::kErrorPlaceholder));
+      fmt::arg("placeholderClass", style::kErrorPlaceholder), fmt::arg("scrimClass", style::kScrim),
+      fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
+      fmt::arg("sectionClass", style::kSectionTitle), fmt::arg("kindRules", snackKindCss()));
 }
 
 }  // namespace brimlode::shell

@@ -41,6 +41,10 @@ inline constexpr char kErrorPlaceholder[] = "error-placeholder";
 inline constexpr char kNavigationDestination[] = "navigation-destination";
 inline constexpr char kDialogCard[] = "dialog-card";
 inline constexpr char kNotificationBar[] = "notification-bar";
+inline constexpr char kBottomSheet[] = "bottom-sheet";
+inline constexpr char kDragHandle[] = "drag-handle";
+inline constexpr char kScrim[] = "scrim";
+inline constexpr char kSectionTitle[] = "section-title";
 }  // namespace style
 
 }  // namespace brimlode::shell

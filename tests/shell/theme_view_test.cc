@@ -6,16 +6,15 @@
 
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
-#include "shell/effective_theme.h"
-#include "shell/theme_settings.h"
+#include "shell/views/centered_page_body.h"
 #include "shell/views/error_placeholder.h"
-#include "shell/views/theme_provider.h"
-#include "tests/fakes/fake_platform_brightness.h"
+#include "shell/views/section_title.h"
 #include "tests/fakes/recording_crash_sink.h"
+#include "tests/shell/themed_display.h"
 #include "tests/shell/view_test_support.h"
 #include "tests/support/main_loop.h"
-#include "tests/support/temp_home.h"
 
 namespace brimlode::shell::views {
 namespace {
@@ -26,15 +25,12 @@ class ThemeViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::initGtk()) << "no X display";
-    provider_.emplace(theme_, Gdk::Screen::get_default());
+    display_.install();
   }
 
-  brimlode::testing::TempHome home_;
-  platform::Preferences preferences_{home_.dataHome() / "preferences.json"};
-  ThemeSettings settings_{preferences_};
-  brimlode::testing::FakePlatformBrightness platform_;
-  EffectiveTheme theme_{settings_, platform_};
-  std::optional<ThemeProvider> provider_;
+  testing::ThemedDisplay display_;
+  ThemeSettings& settings_ = display_.settings;
+  brimlode::testing::FakePlatformBrightness& platform_ = display_.platform;
 };
 
 TEST_F(ThemeViewTest, AModeChangeRepaintsTheBuiltPageWithoutRebuildingIt) {
@@ -84,6 +80,25 @@ TEST_F(ThemeViewTest, AFailingPartShowsThePlaceholderAndTheRestOfTheScreenWorks)
 
   testing::clickWidget(beside);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ThemeViewTest, APageBodyIsCentredAndAtMost600Wide) {
+  for (auto [windowWidth, bodyX, bodyWidth] :
+       {std::tuple{900, 150, 600}, std::tuple{420, 0, 420}}) {
+    SCOPED_TRACE(windowWidth);
+    Gtk::Window window;
+    window.set_default_size(windowWidth, 200);
+    CenteredPageBody body;
+    SectionTitle title("SICHERHEIT");
+    body.add(title);
+    window.add(body);
+    testing::snapshot(window);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(title.translate_coordinates(window, 0, 0, x, y));
+    EXPECT_EQ(x, bodyX);
+    EXPECT_EQ(title.get_allocated_width(), bodyWidth);
+  }
 }
 
 }  // namespace

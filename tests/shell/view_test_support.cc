@@ -6,6 +6,8 @@
 #include <gtkmm/main.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "tests/support/main_loop.h"
 
@@ -22,11 +24,17 @@ bool initGtk() {
 
 Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Window& window) {
   window.show_all();
-  // Layout and the first paint run from the main loop's idle and frame sources.
-  for (int round = 0; round < 5; ++round) {
-    brimlode::testing::drainMainContext();
-    g_usleep(0);
-  }
+  // Layout and painting run in the window's next frame; wait for it to end.
+  GdkFrameClock* frames = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  bool painted = false;
+  gulong handler = g_signal_connect(
+      frames, "after-paint",
+      G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
+      &painted);
+  gdk_frame_clock_request_phase(frames, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+  brimlode::testing::iterateMainContextUntil(&painted);
+  g_signal_handler_disconnect(frames, handler);
+  brimlode::testing::drainMainContext();
   const int width = window.get_allocated_width();
   const int height = window.get_allocated_height();
   auto image = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);
@@ -65,7 +73,7 @@ GdkWindow* eventWindowOf(GtkWidget* widget) {
   return drawn;
 }
 
-void sendButton(GtkWidget* widget, GdkEventType type) {
+void sendButton(GtkWidget* widget, GdkEventType type, std::optional<std::pair<double, double>> at) {
   GdkWindow* window = eventWindowOf(widget);
   GtkAllocation allocation;
   gtk_widget_get_allocation(widget, &allocation);
@@ -79,8 +87,8 @@ void sendButton(GtkWidget* widget, GdkEventType type) {
   event->button.window = GDK_WINDOW(g_object_ref(window));
   event->button.send_event = TRUE;
   event->button.time = GDK_CURRENT_TIME;
-  event->button.x = originX + allocation.width / 2.0;
-  event->button.y = originY + allocation.height / 2.0;
+  event->button.x = originX + (at ? at->first : allocation.width / 2.0);
+  event->button.y = originY + (at ? at->second : allocation.height / 2.0);
   event->button.button = 1;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   gdk_event_set_device(event, gdk_seat_get_pointer(seat));
@@ -95,13 +103,47 @@ void collectLabels(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels) {
   }
 }
 
+void click(Gtk::Widget& widget, std::optional<std::pair<double, double>> at) {
+  GtkWidget* raw = GTK_WIDGET(widget.gobj());
+  g_object_ref(raw);
+  sendButton(raw, GDK_BUTTON_PRESS, at);
+  // The press may close what was pressed.
+  if (gtk_widget_get_realized(raw)) sendButton(raw, GDK_BUTTON_RELEASE, at);
+  g_object_unref(raw);
+  brimlode::testing::drainMainContext();
+}
+
 }  // namespace
 
-void clickWidget(Gtk::Widget& widget) {
-  GtkWidget* raw = GTK_WIDGET(widget.gobj());
-  sendButton(raw, GDK_BUTTON_PRESS);
-  sendButton(raw, GDK_BUTTON_RELEASE);
+void clickWidget(Gtk::Widget& widget) { click(widget, std::nullopt); }
+
+void clickWidgetAt(Gtk::Widget& widget, double x, double y) { click(widget, std::pair{x, y}); }
+
+void pressKey(Gtk::Window& window, guint keyval) {
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    GdkSeat* seat = gdk_display_get_default_seat(window.get_display()->gobj());
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
   brimlode::testing::drainMainContext();
+}
+
+Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
+  if (auto* button = dynamic_cast<Gtk::Button*>(&root); button && button->get_label() == label) {
+    return button;
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::Button* found = buttonLabelled(*child, label)) return found;
+    }
+  }
+  return nullptr;
 }
 
 std::vector<Gtk::Label*> labelsBelow(Gtk::Widget& root) {

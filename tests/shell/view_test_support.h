@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cairomm/surface.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
@@ -25,6 +26,14 @@ void giveWindowFocus(Gtk::Window& window);
 // Presses and releases the first mouse button over the middle of a shown widget, through the
 // toolkit's event handling.
 void clickWidget(Gtk::Widget& widget);
+// The same at a point in the widget's own coordinates.
+void clickWidgetAt(Gtk::Widget& widget, double x, double y);
+
+// Presses and releases a key on the window, through the toolkit's event handling.
+void pressKey(Gtk::Window& window, guint keyval);
+
+// The first button below `root` whose label is `label`, or nullptr.
+Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label);
 
 // The labels below `root` (itself included), in tree order.
 std::vector<Gtk::Label*> labelsBelow(Gtk::Widget& root);

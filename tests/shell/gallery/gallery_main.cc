@@ -6,15 +6,11 @@
 #include <iostream>
 #include <string>
 
-#include "shell/effective_theme.h"
-#include "shell/theme_settings.h"
 #include "shell/views/error_placeholder.h"
 #include "shell/views/gtk_error_hook.h"
-#include "shell/views/theme_provider.h"
-#include "tests/fakes/fake_platform_brightness.h"
 #include "tests/shell/gallery/screenshot_gallery.h"
+#include "tests/shell/themed_display.h"
 #include "tests/shell/view_test_support.h"
-#include "tests/support/temp_home.h"
 
 namespace brimlode::shell::views::gallery {
 
@@ -29,11 +25,11 @@ void render(const GalleryScenario& scenario, const std::filesystem::path& file) 
   Gtk::Window window;
   window.set_default_size(scenario.width, scenario.height);
   GalleryScene scene;
-  Gtk::Widget* page = buildGuarded(scenario.name, [&] {
-    scene = scenario.build();
+  Gtk::Widget* page = buildGuarded(scenario.name, [&]() -> Gtk::Widget* {
+    scene = scenario.build(window);
     return scene.page;
   });
-  window.add(*page);
+  if (page != nullptr) window.add(*page);
   if (scene.focus != nullptr) window.set_focus(*scene.focus);
   window.show_all();
   testing::giveWindowFocus(window);
@@ -47,17 +43,13 @@ int renderAll(const std::filesystem::path& folder) {
   }
   installGtkErrorHook();
   std::filesystem::create_directories(folder);
-  brimlode::testing::TempDir store;
-  platform::Preferences preferences(store.path() / "preferences.json");
-  ThemeSettings settings(preferences);
-  brimlode::testing::FakePlatformBrightness platform;
-  EffectiveTheme theme(settings, platform);
-  ThemeProvider provider(theme, Gdk::Screen::get_default());
+  testing::ThemedDisplay display;
+  display.install();
 
   int missing = 0;
   for (auto [mode, themeName] : {std::pair{core::ThemeModeOption::dark, "dark"},
                                  std::pair{core::ThemeModeOption::light, "light"}}) {
-    settings.setMode(mode);
+    display.settings.setMode(mode);
     for (const GalleryScenario& scenario : galleryScenarios()) {
       const std::filesystem::path file = folder / (scenario.name + "-" + themeName + ".png");
       std::filesystem::remove(file);

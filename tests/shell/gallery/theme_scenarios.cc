@@ -32,7 +32,7 @@ Gtk::Box* switchRow(const char* text, bool on) {
   return row;
 }
 
-GalleryScene palettePage() {
+GalleryScene palettePage(Gtk::Window&) {
   auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
   page->property_margin() = 24;
 
@@ -70,12 +70,12 @@ GalleryScene palettePage() {
     navigation->pack_start(*destination, Gtk::PACK_EXPAND_WIDGET);
   }
   page->pack_end(*navigation, Gtk::PACK_SHRINK);
-  return {page, save};
+  return {page, save, nullptr};
 }
 
 const GalleryRegistration paletteRegistration{{"theme-palette", 480, 560, palettePage}};
 const GalleryRegistration placeholderRegistration{
-    {"error-placeholder", 480, 240, []() -> GalleryScene {
+    {"error-placeholder", 480, 240, [](Gtk::Window&) -> GalleryScene {
        throw std::runtime_error("fixture: a screen part that fails to build");
      }}};
 
