@@ -117,12 +117,10 @@ bool NavigatorView::onScrimPressed(GdkEventButton* event, Gtk::Widget* card) {
 bool NavigatorView::onKeyPressed(GdkEventKey* event) {
   if (event->keyval != GDK_KEY_Escape || navigator_ == nullptr) return false;
   Route* top = navigator_->top();
-  if (top == nullptr || top->kind() == RouteKind::page) {
-    // Back navigation from a page.
-    return navigator_->maybePop();
-  }
+  if (top == nullptr || top->kind() == RouteKind::page) return false;
+  // A modal route keeps Escape to itself, dismissible or not.
   navigator_->maybePop();
-  return true;  // a modal route keeps Escape to itself, dismissible or not
+  return true;
 }
 
 }  // namespace brimlode::shell::views

@@ -13,8 +13,8 @@ namespace brimlode::shell::views {
 
 // The window's routes: pages in a stack, dialogs and bottom sheets as modal overlays inside the
 // window (a scrim with a card), so that the window's pointer listener sees their clicks as it
-// sees a page's. Escape, a click on the scrim and dragging a sheet down ask the navigator to
-// dismiss the top route.
+// sees a page's. Over a dialog or a sheet, Escape, a click on the scrim and dragging the sheet
+// down ask the navigator to dismiss it.
 class NavigatorView final : public Gtk::Overlay, public NavigatorSurface {
  public:
   explicit NavigatorView(Gtk::Window& window);

@@ -218,6 +218,11 @@ TEST_F(NavigationViewTest, DialogsAnswerTrueFalseOrNothingAndABusyOneStaysOpen) 
   dismissWithoutResult(lastScreen_->context_)();
   EXPECT_TRUE(again->done);
   EXPECT_FALSE(again->result.has_value());
+
+  // Escape belongs to dialogs and sheets; a page stays.
+  std::shared_ptr<Opened> page = await(navigator().pushNamed("/feedback"));
+  testing::pressKey(*window_, GDK_KEY_Escape);
+  EXPECT_FALSE(page->done);
 }
 
 TEST_F(NavigationViewTest, ObserversHearEveryChangeByNameAndRefusedRoutesChangeNothing) {
