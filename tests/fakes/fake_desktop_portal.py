@@ -73,6 +73,7 @@ def on_lost(connection, name):
     loop.quit()
 
 
-Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, on_bus, on_name,
+# Queued, so that a portal that is just going away hands the name over instead of failing this one.
+Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, on_bus, on_name,
                  on_lost)
 loop.run()
