@@ -219,6 +219,19 @@ TEST_F(NavigationViewTest, DialogsAnswerTrueFalseOrNothingAndABusyOneStaysOpen) 
   EXPECT_TRUE(again->done);
   EXPECT_FALSE(again->result.has_value());
 
+  // A sheet goes when dragged down far enough.
+  std::shared_ptr<Opened> sheet =
+      await(navigator().push(RouteKind::bottomSheet, {}, [](ScreenContext& context) {
+        return std::make_unique<FieldScreen>(context, "SettingsPickerSheet", nullptr);
+      }));
+  testing::snapshot(*window_);
+  Gtk::Widget* card =
+      dynamic_cast<Gtk::Bin*>(shell_->navigatorView().scrimOf(*navigator().top()))->get_child();
+  testing::dragWidget(*card, 0, 20);
+  EXPECT_FALSE(sheet->done);
+  testing::dragWidget(*card, 0, 120);
+  EXPECT_TRUE(sheet->done);
+
   // Escape belongs to dialogs and sheets; a page stays.
   std::shared_ptr<Opened> page = await(navigator().pushNamed("/feedback"));
   testing::pressKey(*window_, GDK_KEY_Escape);

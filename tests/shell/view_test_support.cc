@@ -73,6 +73,10 @@ GdkWindow* eventWindowOf(GtkWidget* widget) {
   return drawn;
 }
 
+GdkDevice* pointerOf(GdkWindow* window) {
+  return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+}
+
 void sendButton(GtkWidget* widget, GdkEventType type, std::optional<std::pair<double, double>> at) {
   GdkWindow* window = eventWindowOf(widget);
   GtkAllocation allocation;
@@ -90,8 +94,22 @@ void sendButton(GtkWidget* widget, GdkEventType type, std::optional<std::pair<do
   event->button.x = originX + (at ? at->first : allocation.width / 2.0);
   event->button.y = originY + (at ? at->second : allocation.height / 2.0);
   event->button.button = 1;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
-  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+  gdk_event_set_device(event, pointerOf(window));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void sendMotion(GtkWidget* widget, double x, double y) {
+  GdkWindow* window = eventWindowOf(widget);
+  GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+  event->motion.window = GDK_WINDOW(g_object_ref(window));
+  event->motion.send_event = TRUE;
+  event->motion.time = GDK_CURRENT_TIME;
+  event->motion.x = x;
+  event->motion.y = y;
+  event->motion.state = GDK_BUTTON1_MASK;
+  gdk_event_set_device(event, pointerOf(window));
   gtk_main_do_event(event);
   gdk_event_free(event);
 }
@@ -118,6 +136,18 @@ void click(Gtk::Widget& widget, std::optional<std::pair<double, double>> at) {
 void clickWidget(Gtk::Widget& widget) { click(widget, std::nullopt); }
 
 void clickWidgetAt(Gtk::Widget& widget, double x, double y) { click(widget, std::pair{x, y}); }
+
+void dragWidget(Gtk::Widget& widget, double dx, double dy) {
+  GtkWidget* raw = GTK_WIDGET(widget.gobj());
+  const double x = gtk_widget_get_allocated_width(raw) / 2.0;
+  const double y = gtk_widget_get_allocated_height(raw) / 2.0;
+  g_object_ref(raw);
+  sendButton(raw, GDK_BUTTON_PRESS, std::pair{x, y});
+  for (int step = 1; step <= 4; ++step) sendMotion(raw, x + dx * step / 4, y + dy * step / 4);
+  sendButton(raw, GDK_BUTTON_RELEASE, std::pair{x + dx, y + dy});
+  g_object_unref(raw);
+  brimlode::testing::drainMainContext();
+}
 
 void pressKey(Gtk::Window& window, guint keyval) {
   for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {

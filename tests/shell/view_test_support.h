@@ -29,6 +29,9 @@ void clickWidget(Gtk::Widget& widget);
 // The same at a point in the widget's own coordinates.
 void clickWidgetAt(Gtk::Widget& widget, double x, double y);
 
+// Drags with the first mouse button from the middle of a shown widget by (dx, dy).
+void dragWidget(Gtk::Widget& widget, double dx, double dy);
+
 // Presses and releases a key on the window, through the toolkit's event handling.
 void pressKey(Gtk::Window& window, guint keyval);
 
