@@ -44,9 +44,7 @@ Navigator::~Navigator() {
   while (!stack_.empty()) {
     std::unique_ptr<Route> route = std::move(stack_.back());
     stack_.pop_back();
-    route->alive_.revoke();
-    route->screen_->dispose();
-    surface_.withdraw(*route);
+    takeDown(*route);
   }
 }
 
@@ -100,9 +98,7 @@ void Navigator::replaceRouteStack(const std::string& name) {
   if (!stack_.empty()) {
     old = std::move(stack_.front());
     stack_.clear();
-    old->alive_.revoke();
-    old->screen_->dispose();
-    surface_.withdraw(*old);
+    takeDown(*old);
   }
   stack_.push_back(std::move(replacement));
   surface_.present(*stack_.back());
@@ -113,12 +109,16 @@ void Navigator::replaceRouteStack(const std::string& name) {
 void Navigator::close(size_t index, NavigationEvent event, Result result) {
   std::unique_ptr<Route> route = std::move(stack_[index]);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
-  route->alive_.revoke();
-  route->screen_->dispose();
-  surface_.withdraw(*route);
+  takeDown(*route);
   const Route* below = index > 0 ? stack_[index - 1].get() : nullptr;
   observers_.notify(event, route.get(), below);
   finish(std::move(route), std::move(result));
+}
+
+void Navigator::takeDown(Route& route) {
+  route.alive_.revoke();
+  route.screen_->dispose();
+  surface_.withdraw(route);
 }
 
 void Navigator::finish(std::unique_ptr<Route> route, Result result) {

@@ -74,6 +74,9 @@ class Navigator {
                                    const RouteBuilder& build);
   // Takes the route at `index` off the stack, disposes it and hands the result to its opener.
   void close(size_t index, NavigationEvent event, Result result);
+  // Ends a route that left the stack: its context goes dead, its screen is disposed and leaves
+  // the surface.
+  void takeDown(Route& route);
   void finish(std::unique_ptr<Route> route, Result result);
 
   NavigatorSurface& surface_;
