@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` are the two set-up commands.
-.PHONY: run test deps build-release build-ci bench format
+.PHONY: run test deps build-release build-ci bench format screenshots
 
 JOBS ?= $(shell nproc)
 
@@ -19,6 +19,9 @@ run: build-release
 
 test: build-ci
 	bash tools/test-session.sh ctest --preset ci -j $(JOBS)
+
+screenshots: build-ci
+	bash tools/screenshots.sh build/ci
 
 bench: build-release
 	bash tools/run-benchmarks.sh build/release

@@ -7,6 +7,7 @@
 #include "platform/async/liveness_token.h"
 #include "platform/async/task.h"
 #include "platform/secret_bytes.h"
+#include "shell/confirmation_dialogs.h"
 
 namespace brimlode::shell {
 
@@ -20,23 +21,6 @@ struct SetupWizardRecoveryState {
   bool recoveryDone = false;
   // The check box "the code is written down".
   bool codeSaved = false;
-};
-
-// A confirmation dialog: the cancel button answers false, the confirm button true.
-struct ConfirmationDialog {
-  std::string title;
-  std::string text;
-  std::string cancelLabel;
-  std::string confirmLabel;
-  // The confirm button in the error colour.
-  bool destructive = false;
-};
-
-class ConfirmationDialogs {
- public:
-  virtual ~ConfirmationDialogs() = default;
-  // The answer; none when the dialog was closed otherwise.
-  virtual platform::Task<std::optional<bool>> confirm(ConfirmationDialog dialog) = 0;
 };
 
 // "Recovery-Code aktivieren (empfohlen)": the recovery code is chosen and new words are generated.

@@ -1,0 +1,152 @@
+#include "shell/app_theme.h"
+
+#include <fmt/format.h>
+
+#include "shell/snack_bar_host.h"
+
+namespace brimlode::shell {
+
+namespace {
+
+AppTheme themeOf(Brightness brightness, ThemePalette palette) {
+  std::string css = themeCss(palette);
+  return AppTheme{brightness, std::move(palette), std::move(css)};
+}
+
+}  // namespace
+
+AppTheme buildDarkTheme() {
+  return themeOf(Brightness::dark, {.accent = "#00DD44",
+                                    .onAccent = "#0A0A0A",
+                                    .pageBackground = "#0A0A0A",
+                                    .surface = "#1A1A1A",
+                                    .border = "#2A2A2A",
+                                    .text = "#EEEEEE",
+                                    .secondaryText = "#999999",
+                                    .unselectedControl = "#8A8A8A",
+                                    .error = "#FF4444"});
+}
+
+AppTheme buildLightTheme() {
+  return themeOf(Brightness::light, {.accent = "#00AA33",
+                                     .onAccent = "#FFFFFF",
+                                     .pageBackground = "#F5F5F5",
+                                     .surface = "#FFFFFF",
+                                     .border = "#E0E0E0",
+                                     .text = "#1A1A1A",
+                                     .secondaryText = "#666666",
+                                     .unselectedControl = "#767676",
+                                     .error = "#FF4444"});
+}
+
+const AppTheme& themeFor(Brightness brightness) {
+  static const AppTheme dark = buildDarkTheme();
+  static const AppTheme light = buildLightTheme();
+  return brightness == Brightness::dark ? dark : light;
+}
+
+namespace {
+
+// The bars with a kind of their own: white icon, text and action on the kind's colour.
+std::string snackKindCss() {
+  std::string rules;
+  for (core::SnackType type : core::enumMembers<core::SnackType>()) {
+    std::optional<SnackLook> look = snackLook(type);
+    if (!look) continue;
+    rules += fmt::format(
+        ".{bar}.{kind} {{ background-color: {colour}; border-color: transparent; }}\n"
+        ".{bar}.{kind} label, .{bar}.{kind} image {{ color: #FFFFFF; }}\n"
+        ".{bar}.{kind} button {{ color: #FFFFFF; font-weight: 700; outline-color: #FFFFFF; }}\n",
+        fmt::arg("bar", style::kNotificationBar), fmt::arg("kind", look->styleClass),
+        fmt::arg("colour", look->colour));
+  }
+  return rules;
+}
+
+}  // namespace
+
+std::string themeCss(const ThemePalette& p) {
+  // Laid over the toolkit's own theme: every rule that the default theme draws with images or
+  // shadows clears them, so that only the palette shows.
+  return fmt::format(
+      R"css(
+* {{ font-family: "Roboto"; }}
+window, window.background, .page {{ background-color: {bg}; color: {text}; }}
+label {{ color: inherit; }}
+separator {{ background-color: {border}; }}
+.{secondaryClass} {{ color: {secondary}; }}
+.{errorClass} {{ color: {error}; }}
+.{cardClass} {{
+  background-color: {surface}; border: 1px solid {border}; border-radius: 12px; padding: 16px;
+}}
+entry {{
+  background-color: {surface}; background-image: none; color: {text};
+  border: 1px solid {border}; border-radius: 12px; box-shadow: none;
+  min-height: 40px; padding-left: 12px; padding-right: 12px;
+  caret-color: {accent};
+}}
+entry:focus {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
+entry image {{ color: {secondary}; }}
+entry placeholder, entry .dim-label {{ color: {secondary}; }}
+entry selection, label selection {{ background-color: {accent}; color: {onAccent}; }}
+button {{
+  background-color: {surface}; background-image: none; color: {text};
+  border: 1px solid {border}; border-radius: 12px; box-shadow: none; text-shadow: none;
+  -gtk-icon-shadow: none; min-height: 24px; padding: 8px 16px;
+  outline-color: {accent}; outline-style: solid; outline-width: 2px; outline-offset: 2px;
+  -gtk-outline-radius: 14px;
+}}
+button:hover {{ border-color: {accent}; }}
+button:disabled {{ opacity: 0.5; }}
+button.suggested-action {{ background-color: {accent}; color: {onAccent}; border-color: {accent}; }}
+button.destructive-action {{ background-color: {error}; color: #FFFFFF; border-color: {error}; }}
+button.flat {{ background-color: transparent; border-color: transparent; color: {accent}; }}
+button.flat:focus {{ border-color: {accent}; }}
+switch {{
+  background-color: {border}; background-image: none; border: none; border-radius: 14px;
+  box-shadow: none; color: transparent; font-size: 0;
+  outline-color: {accent}; outline-style: solid; outline-width: 2px; outline-offset: 2px;
+}}
+switch slider {{
+  background-color: {unselected}; background-image: none; border: none; border-radius: 12px;
+  box-shadow: none; min-width: 24px; min-height: 24px;
+}}
+switch:checked {{ background-color: alpha({accent}, 0.3); }}
+switch:checked slider {{ background-color: {accent}; }}
+.{navClass} {{ color: {unselected}; font-size: 12pt; background-color: transparent; border: none; }}
+.{navClass} image {{ color: {unselected}; }}
+.{navClass}:checked, .{navClass}:checked label {{ color: {accent}; font-weight: 600; }}
+.{navClass}:checked image {{ color: {accent}; }}
+.{dialogClass} {{
+  background-color: {surface}; color: {text}; border: 1px solid {border}; border-radius: 16px;
+  padding: 24px;
+}}
+.{barClass} {{
+  background-color: {surface}; color: {text}; border: 1px solid {border}; border-radius: 8px;
+  padding: 6px 8px 6px 16px; min-height: 36px;
+}}
+.{barClass} button {{ background-color: transparent; border-color: transparent; color: {accent}; }}
+{kindRules}.{scrimClass} {{ background-color: alpha(#000000, 0.54); }}
+.{sheetClass} {{
+  background-color: {surface}; color: {text}; border-radius: 16px 16px 0 0; padding: 8px 24px 24px;
+}}
+.{handleClass} {{
+  background-color: {unselected}; border-radius: 2px; min-width: 32px; min-height: 4px;
+  margin-top: 4px; margin-bottom: 16px;
+}}
+.{sectionClass} {{ color: {accent}; }}
+.{placeholderClass} {{ background-color: {bg}; color: {text}; }}
+)css",
+      fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
+      fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
+      fmt::arg("accent", p.accent), fmt::arg("onAccent", p.onAccent), fmt::arg("error", p.error),
+      fmt::arg("unselected", p.unselectedControl),
+      fmt::arg("secondaryClass", style::kSecondaryText), fmt::arg("errorClass", style::kErrorText),
+      fmt::arg("cardClass", style::kCard), fmt::arg("navClass", style::kNavigationDestination),
+      fmt::arg("dialogClass", style::kDialogCard), fmt::arg("barClass", style::kNotificationBar),
+      fmt::arg("placeholderClass", style::kErrorPlaceholder), fmt::arg("scrimClass", style::kScrim),
+      fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
+      fmt::arg("sectionClass", style::kSectionTitle), fmt::arg("kindRules", snackKindCss()));
+}
+
+}  // namespace brimlode::shell

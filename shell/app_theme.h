@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+namespace brimlode::shell {
+
+enum class Brightness { dark, light };
+
+// The colours of one theme, as "#RRGGBB".
+struct ThemePalette {
+  std::string accent;    // primary colour, buttons, focused borders, selected controls
+  std::string onAccent;  // text on accent-coloured buttons
+  std::string pageBackground;
+  std::string surface;  // cards, bars, dialogs, notification bars, filled inputs
+  std::string border;   // borders and dividers
+  std::string text;
+  std::string secondaryText;      // secondary texts and hints
+  std::string unselectedControl;  // switch thumbs, navigation labels and icons
+  std::string error;
+};
+
+// One of the two themes: its palette and the style sheet that puts it on every widget.
+struct AppTheme {
+  Brightness brightness;
+  ThemePalette palette;
+  std::string css;
+};
+
+AppTheme buildDarkTheme();
+AppTheme buildLightTheme();
+const AppTheme& themeFor(Brightness brightness);
+
+// The style sheet of a palette; the style classes it gives looks to are named below.
+std::string themeCss(const ThemePalette& palette);
+
+namespace style {
+inline constexpr char kCard[] = "card";
+inline constexpr char kSecondaryText[] = "secondary-text";
+inline constexpr char kErrorText[] = "error-text";
+inline constexpr char kErrorPlaceholder[] = "error-placeholder";
+inline constexpr char kNavigationDestination[] = "navigation-destination";
+inline constexpr char kDialogCard[] = "dialog-card";
+inline constexpr char kNotificationBar[] = "notification-bar";
+inline constexpr char kBottomSheet[] = "bottom-sheet";
+inline constexpr char kDragHandle[] = "drag-handle";
+inline constexpr char kScrim[] = "scrim";
+inline constexpr char kSectionTitle[] = "section-title";
+}  // namespace style
+
+}  // namespace brimlode::shell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/async/task.h"
+
+namespace brimlode::shell {
+
+// A confirmation dialog: the cancel button answers false, the confirm button true.
+struct ConfirmationDialog {
+  std::string title;
+  std::string text;
+  std::string cancelLabel;
+  std::string confirmLabel;
+  // The confirm button in the error colour.
+  bool destructive = false;
+};
+
+class ConfirmationDialogs {
+ public:
+  virtual ~ConfirmationDialogs() = default;
+  // The answer; none when the dialog was closed otherwise.
+  virtual platform::Task<std::optional<bool>> confirm(ConfirmationDialog dialog) = 0;
+};
+
+}  // namespace brimlode::shell

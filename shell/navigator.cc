@@ -1,0 +1,131 @@
+#include "shell/navigator.h"
+
+#include <coroutine>
+
+namespace brimlode::shell {
+
+// What the opener of a route waits for. The result arrives once; the opener may be waiting
+// already or come later.
+struct RouteCompletion {
+  bool done = false;
+  Navigator::Result result;
+  std::coroutine_handle<> waiting;
+
+  void complete(Navigator::Result value) {
+    if (done) return;
+    done = true;
+    result = std::move(value);
+    if (auto opener = std::exchange(waiting, {})) opener.resume();
+  }
+};
+
+namespace {
+
+struct CompletionAwaiter {
+  std::shared_ptr<RouteCompletion> completion;
+  bool await_ready() const noexcept { return completion->done; }
+  void await_suspend(std::coroutine_handle<> opener) noexcept { completion->waiting = opener; }
+  Navigator::Result await_resume() { return std::move(completion->result); }
+};
+
+platform::Task<Navigator::Result> awaitCompletion(std::shared_ptr<RouteCompletion> completion) {
+  Navigator::Result result = co_await CompletionAwaiter{std::move(completion)};
+  co_return result;
+}
+
+platform::Task<Navigator::Result> noResult() { co_return std::nullopt; }
+
+}  // namespace
+
+Navigator::Navigator(NavigatorSurface& surface, const RouteTable& routes, ScreenServices services)
+    : surface_(surface), routes_(routes), services_(services) {}
+
+Navigator::~Navigator() {
+  while (!stack_.empty()) {
+    std::unique_ptr<Route> route = std::move(stack_.back());
+    stack_.pop_back();
+    takeDown(*route);
+  }
+}
+
+std::unique_ptr<Route> Navigator::makeRoute(RouteKind kind, RouteSettings settings,
+                                            const RouteBuilder& build) {
+  auto route = std::make_unique<Route>(kind, std::move(settings));
+  route->context_ =
+      std::make_unique<ScreenContext>(route->alive_.weak(), this, route.get(), services_);
+  route->screen_ = build(*route->context_);
+  route->completion_ = std::make_shared<RouteCompletion>();
+  return route;
+}
+
+platform::Task<Navigator::Result> Navigator::push(RouteKind kind, RouteSettings settings,
+                                                  RouteBuilder build) {
+  std::unique_ptr<Route> route = makeRoute(kind, std::move(settings), build);
+  std::shared_ptr<RouteCompletion> completion = route->completion_;
+  const Route* previous = top();
+  stack_.push_back(std::move(route));
+  surface_.present(*stack_.back());
+  observers_.notify(NavigationEvent::push, stack_.back().get(), previous);
+  return awaitCompletion(std::move(completion));
+}
+
+platform::Task<Navigator::Result> Navigator::pushNamed(const std::string& name, std::any argument) {
+  std::optional<RouteBuilder> build = routes_.resolve(name, argument);
+  if (!build) return noResult();
+  return push(RouteKind::page, RouteSettings{name, std::move(argument)}, std::move(*build));
+}
+
+void Navigator::pop(Result result) {
+  if (stack_.size() > 1) close(stack_.size() - 1, NavigationEvent::pop, std::move(result));
+}
+
+bool Navigator::maybePop() {
+  if (stack_.size() <= 1 || !stack_.back()->dismissible()) return false;
+  pop();
+  return true;
+}
+
+void Navigator::closeAllAboveFirst() {
+  while (stack_.size() > 1) close(stack_.size() - 1, NavigationEvent::pop, std::nullopt);
+}
+
+void Navigator::replaceRouteStack(const std::string& name) {
+  std::optional<RouteBuilder> build = routes_.resolve(name, {});
+  if (!build) return;
+  while (stack_.size() > 1) close(stack_.size() - 1, NavigationEvent::remove, std::nullopt);
+  std::unique_ptr<Route> replacement = makeRoute(RouteKind::page, RouteSettings{name, {}}, *build);
+  std::unique_ptr<Route> old;
+  if (!stack_.empty()) {
+    old = std::move(stack_.front());
+    stack_.clear();
+    takeDown(*old);
+  }
+  stack_.push_back(std::move(replacement));
+  surface_.present(*stack_.back());
+  observers_.notify(NavigationEvent::replace, stack_.back().get(), old.get());
+  if (old) finish(std::move(old), std::nullopt);
+}
+
+void Navigator::close(size_t index, NavigationEvent event, Result result) {
+  std::unique_ptr<Route> route = std::move(stack_[index]);
+  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
+  takeDown(*route);
+  const Route* below = index > 0 ? stack_[index - 1].get() : nullptr;
+  observers_.notify(event, route.get(), below);
+  finish(std::move(route), std::move(result));
+}
+
+void Navigator::takeDown(Route& route) {
+  route.alive_.revoke();
+  route.screen_->dispose();
+  surface_.withdraw(route);
+}
+
+void Navigator::finish(std::unique_ptr<Route> route, Result result) {
+  std::shared_ptr<RouteCompletion> completion = route->completion_;
+  // The screen goes before the opener resumes, so nothing of it outlives its route.
+  route.reset();
+  completion->complete(std::move(result));
+}
+
+}  // namespace brimlode::shell

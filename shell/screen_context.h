@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/async/liveness_token.h"
+
+namespace brimlode::shell {
+
+class ConfirmationDialogs;
+class EffectiveTheme;
+class LinkOpener;
+class Navigator;
+class Route;
+class SnackBarHost;
+
+// The window's parts that every screen shares.
+struct ScreenServices {
+  SnackBarHost* snacks = nullptr;
+  ConfirmationDialogs* dialogs = nullptr;
+  LinkOpener* links = nullptr;
+  const EffectiveTheme* theme = nullptr;
+};
+
+// What a screen's controller gets instead of widgets: its own liveness and the window's bar,
+// navigator, dialogs and link opener. Once the screen is gone every part answers nothing, so a
+// late step of a flow cannot show anything on its behalf; a flow that must report after its
+// screen went takes the window's bar host before it waits.
+class ScreenContext {
+ public:
+  ScreenContext(platform::WeakLivenessToken alive, Navigator* navigator, Route* route,
+                ScreenServices services)
+      : alive_(std::move(alive)), navigator_(navigator), route_(route), services_(services) {}
+
+  platform::WeakLivenessToken liveness() const { return alive_; }
+  bool shown() const { return alive_.alive(); }
+
+  SnackBarHost* snackHost() const { return shown() ? services_.snacks : nullptr; }
+  Navigator* navigator() const { return shown() ? navigator_ : nullptr; }
+  ConfirmationDialogs* dialogs() const { return shown() ? services_.dialogs : nullptr; }
+  LinkOpener* linkOpener() const { return shown() ? services_.links : nullptr; }
+  const EffectiveTheme* theme() const { return services_.theme; }
+
+  // While a dialog is busy it is made not dismissible: Escape, a click outside and back
+  // navigation then leave it open.
+  void setDismissible(bool dismissible);
+
+ private:
+  platform::WeakLivenessToken alive_;
+  Navigator* navigator_;
+  Route* route_;
+  ScreenServices services_;
+};
+
+}  // namespace brimlode::shell

@@ -1,0 +1,32 @@
+#include "shell/views/centered_page_body.h"
+
+#include <algorithm>
+
+namespace brimlode::shell::views {
+
+CenteredPageBody::CenteredPageBody() {
+  set_hexpand(true);
+  set_has_window(false);
+}
+
+void CenteredPageBody::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = 0;
+  natural = 0;
+  if (const Gtk::Widget* child = get_child(); child != nullptr && child->get_visible()) {
+    child->get_preferred_width(minimum, natural);
+  }
+  natural = std::max(natural, kMaxWidth);
+  minimum = std::min(minimum, kMaxWidth);
+}
+
+void CenteredPageBody::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  Gtk::Widget* child = get_child();
+  if (child == nullptr || !child->get_visible()) return;
+  const int width = std::min(allocation.get_width(), kMaxWidth);
+  Gtk::Allocation inner(allocation.get_x() + (allocation.get_width() - width) / 2,
+                        allocation.get_y(), width, allocation.get_height());
+  child->size_allocate(inner);
+}
+
+}  // namespace brimlode::shell::views

@@ -1,0 +1,64 @@
+#include "shell/views/confirmation_dialog_view.h"
+
+#include <glibmm/markup.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include "shell/shared_ui_helpers.h"
+#include "shell/views/widget_screen.h"
+
+namespace brimlode::shell::views {
+
+namespace {
+
+constexpr int kDialogWidth = 340;
+
+Gtk::Label* dialogLabel(const std::string& text) {
+  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  label->set_xalign(0);
+  label->set_line_wrap(true);
+  label->set_max_width_chars(40);
+  return label;
+}
+
+}  // namespace
+
+Gtk::Widget* buildConfirmationDialog(ScreenContext& context, const ConfirmationDialog& dialog) {
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
+  content->set_size_request(kDialogWidth, -1);
+  Gtk::Label* title = dialogLabel(dialog.title);
+  title->set_markup("<b><big>" + Glib::Markup::escape_text(dialog.title) + "</big></b>");
+  content->pack_start(*title, Gtk::PACK_SHRINK);
+  content->pack_start(*dialogLabel(dialog.text), Gtk::PACK_SHRINK);
+
+  auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  buttons->set_halign(Gtk::ALIGN_END);
+  auto* cancel = Gtk::make_managed<Gtk::Button>(dialog.cancelLabel);
+  cancel->get_style_context()->add_class("flat");
+  cancel->signal_clicked().connect(dismissWithFalse(context));
+  auto* confirm = Gtk::make_managed<Gtk::Button>(dialog.confirmLabel);
+  confirm->get_style_context()->add_class(dialog.destructive ? "destructive-action"
+                                                             : "suggested-action");
+  confirm->signal_clicked().connect(dismissWithTrue(context));
+  buttons->pack_start(*cancel, Gtk::PACK_SHRINK);
+  buttons->pack_start(*confirm, Gtk::PACK_SHRINK);
+  content->pack_start(*buttons, Gtk::PACK_SHRINK);
+  content->show_all();
+  return content;
+}
+
+platform::Task<std::optional<bool>> NavigatorConfirmationDialogs::confirm(
+    ConfirmationDialog dialog) {
+  if (navigator_ == nullptr) co_return std::nullopt;
+  platform::Task<Navigator::Result> closed =
+      navigator_->push(RouteKind::dialog, RouteSettings{}, [dialog](ScreenContext& context) {
+        return std::make_unique<PlainWidgetScreen>(
+            "ConfirmationDialog", [&] { return buildConfirmationDialog(context, dialog); });
+      });
+  Navigator::Result result = co_await closed;
+  if (result && result->type() == typeid(bool)) co_return std::any_cast<bool>(*result);
+  co_return std::nullopt;
+}
+
+}  // namespace brimlode::shell::views
