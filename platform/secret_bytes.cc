@@ -24,7 +24,13 @@ SecretBytes SecretBytes::takeText(std::string text) {
   return bytes;
 }
 
-void wipeText(std::string& text) noexcept { OPENSSL_cleanse(text.data(), text.size()); }
+// All of the text's storage, also what lies past its end: a shortened or moved-from text keeps
+// its old characters there.
+void wipeText(std::string& text) noexcept { OPENSSL_cleanse(text.data(), text.capacity()); }
+
+void wipeText(std::optional<std::string>& text) noexcept {
+  if (text) wipeText(*text);
+}
 
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept
     : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@ class SecretBytes {
 
 // Overwrites the bytes of a text that holds a secret (a password, decrypted plaintext) with zeros.
 void wipeText(std::string& text) noexcept;
+void wipeText(std::optional<std::string>& text) noexcept;
 
 // Wipes a text when it goes out of scope, on every path.
 class WipeOnExit {

@@ -1,5 +1,7 @@
 #include "core/records/custom_field.h"
 
+#include "platform/secret_bytes.h"
+
 namespace brimlode::core {
 
 namespace {
@@ -13,6 +15,11 @@ bool hiddenByDefault(FieldType type) {
 FieldType fieldTypeFromName(std::optional<std::string_view> name) {
   if (!name) return FieldType::text;
   return enumFromName<FieldType>(*name).value_or(FieldType::text);
+}
+
+CustomField::~CustomField() {
+  platform::wipeText(label);
+  platform::wipeText(value);
 }
 
 void CustomField::writeJson(JsonWriter& out) const {

@@ -22,6 +22,9 @@ struct CustomField {
   // (password, pin, secret) and false for the others.
   static CustomField fromJson(const JsonValue& json);
 
+  // Label and value are overwritten with zeros.
+  ~CustomField();
+
   bool operator==(const CustomField&) const = default;
 };
 

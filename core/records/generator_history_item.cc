@@ -1,6 +1,10 @@
 #include "core/records/generator_history_item.h"
 
+#include "platform/secret_bytes.h"
+
 namespace brimlode::core {
+
+GeneratorHistoryItem::~GeneratorHistoryItem() { platform::wipeText(password); }
 
 void GeneratorHistoryItem::writeJson(JsonWriter& out) const {
   out.beginObject();

@@ -15,6 +15,9 @@ struct GeneratorHistoryItem {
   int64_t length = 0;
   std::string charset{};  // short description of the character classes used
 
+  // The password is overwritten with zeros.
+  ~GeneratorHistoryItem();
+
   void writeJson(JsonWriter& out) const;
   static GeneratorHistoryItem fromJson(const JsonValue& json);
 };

@@ -2,9 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/brimlode_exception.h"
+#include "platform/secret_bytes.h"
 
 namespace brimlode::core {
 
@@ -41,42 +43,57 @@ size_t firstInvalidByte(std::string_view text) {
 
 }  // namespace
 
+void JsonWriter::put(std::string_view bytes) {
+  if (out_.size() + bytes.size() > out_.capacity()) {
+    // Grown by hand: the old buffer is wiped, where a plain append would free it as it is. The
+    // text being written is often a payload with every password of a vault.
+    std::string grown;
+    grown.reserve(std::max(out_.capacity() * 2, out_.size() + bytes.size()));
+    grown.append(out_);
+    platform::wipeText(out_);
+    out_.swap(grown);
+  }
+  out_.append(bytes);
+}
+
+void JsonWriter::put(char byte) { put(std::string_view(&byte, 1)); }
+
 void JsonWriter::separate() {
   if (afterKey_) {
     afterKey_ = false;
     return;
   }
   if (nonEmpty_.empty()) return;
-  if (nonEmpty_.back()) out_.push_back(',');
+  if (nonEmpty_.back()) put(',');
   nonEmpty_.back() = true;
 }
 
 void JsonWriter::beginObject() {
   separate();
-  out_.push_back('{');
+  put('{');
   nonEmpty_.push_back(false);
 }
 
 void JsonWriter::endObject() {
-  out_.push_back('}');
+  put('}');
   nonEmpty_.pop_back();
 }
 
 void JsonWriter::beginArray() {
   separate();
-  out_.push_back('[');
+  put('[');
   nonEmpty_.push_back(false);
 }
 
 void JsonWriter::endArray() {
-  out_.push_back(']');
+  put(']');
   nonEmpty_.pop_back();
 }
 
 void JsonWriter::key(std::string_view name) {
   separate();
   writeText(name);
-  out_.push_back(':');
+  put(':');
   afterKey_ = true;
 }
 
@@ -87,12 +104,12 @@ void JsonWriter::value(std::string_view text) {
 
 void JsonWriter::value(int64_t number) {
   separate();
-  out_ += std::to_string(number);
+  put(std::to_string(number));
 }
 
 void JsonWriter::value(bool flag) {
   separate();
-  out_ += flag ? "true" : "false";
+  put(flag ? "true" : "false");
 }
 
 void JsonWriter::value(const std::vector<std::string>& texts) {
@@ -114,16 +131,16 @@ void JsonWriter::writeText(std::string_view text) {
     for (int byte = 0; byte < 256; ++byte) table[byte] = !escapeOf(byte).empty();
     return table;
   }();
-  out_.push_back('"');
+  put('"');
   size_t run = 0;  // start of the bytes not yet copied
   for (size_t i = 0; i < text.size(); ++i) {
     if (!escaped[static_cast<unsigned char>(text[i])]) continue;
-    out_.append(text.data() + run, i - run);
-    out_.append(escapeOf(static_cast<unsigned char>(text[i])));
+    put(text.substr(run, i - run));
+    put(escapeOf(static_cast<unsigned char>(text[i])));
     run = i + 1;
   }
-  out_.append(text.data() + run, text.size() - run);
-  out_.push_back('"');
+  put(text.substr(run));
+  put('"');
 }
 
 }  // namespace brimlode::core

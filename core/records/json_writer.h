@@ -52,6 +52,8 @@ class JsonWriter {
   }
 
  private:
+  void put(std::string_view bytes);
+  void put(char byte);
   void separate();
   void writeText(std::string_view text);
 

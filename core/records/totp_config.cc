@@ -1,6 +1,10 @@
 #include "core/records/totp_config.h"
 
+#include "platform/secret_bytes.h"
+
 namespace brimlode::core {
+
+TotpConfig::~TotpConfig() { platform::wipeText(secret); }
 
 void TotpConfig::writeJson(JsonWriter& out) const {
   out.beginObject();

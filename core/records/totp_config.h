@@ -18,6 +18,9 @@ struct TotpConfig {
   void writeJson(JsonWriter& out) const;
   static TotpConfig fromJson(const JsonValue& json);
 
+  // The secret is overwritten with zeros.
+  ~TotpConfig();
+
   bool operator==(const TotpConfig&) const = default;
 };
 

@@ -1,6 +1,17 @@
 #include "core/records/vault_entry.h"
 
+#include "platform/secret_bytes.h"
+
 namespace brimlode::core {
+
+VaultEntry::~VaultEntry() {
+  for (std::string* text : {&id, &title}) platform::wipeText(*text);
+  for (std::optional<std::string>* text :
+       {&username, &password, &email, &website, &notes, &iconUrl, &iconBase64, &category}) {
+    platform::wipeText(*text);
+  }
+  for (std::string& tag : tags) platform::wipeText(tag);
+}
 
 void VaultEntry::writeJson(JsonWriter& out) const {
   out.beginObject();

@@ -38,6 +38,9 @@ struct VaultEntry {
   std::optional<int64_t> passwordChangedAt{};
   std::optional<int64_t> importedOriginalModifiedAt{};
 
+  // Its texts are overwritten with zeros: no freed memory keeps an entry's secrets.
+  ~VaultEntry();
+
   void writeJson(JsonWriter& out) const;
   // "passwordChangedAt" and "importedOriginalModifiedAt" are dropped when they are not integers;
   // every other value of the wrong type raises platform::TypeError.
