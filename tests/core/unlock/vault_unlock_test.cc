@@ -134,8 +134,8 @@ TEST_F(VaultUnlockTest, ALegacyFileThatCannotBeRewrittenStillOpensAndIsRewritten
   writeVaultFixtures({personalVault(pathOf("alt"), "legacy", "Passwort", payloadWithEntry("Alt"))});
   VaultService& service = start({record("alt")});
   const std::string original = readFileText(pathOf("alt"));
-  // A directory where the temporary file must go makes every write fail, even for root.
-  fs::create_directories(pathOf("alt") + ".tmp/blocker");
+  // A directory where the backup must go makes every rewrite fail, even for root.
+  fs::create_directories(pathOf("alt") + ".backup/blocker");
 
   EXPECT_EQ(open("Passwort"), "");
   EXPECT_EQ(service.state(), VaultState::unlocked);
@@ -144,7 +144,7 @@ TEST_F(VaultUnlockTest, ALegacyFileThatCannotBeRewrittenStillOpensAndIsRewritten
   EXPECT_EQ(readFileText(pathOf("alt")), original);
 
   service.lockAll();
-  fs::remove_all(pathOf("alt") + ".tmp");
+  fs::remove_all(pathOf("alt") + ".backup");
   EXPECT_EQ(open("Passwort"), "");
   EXPECT_TRUE(fileOnDisk("alt").hasWrappedKey());
   EXPECT_TRUE(service.vaultKey());
