@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/records/exceptions.h"
+#include "core/storage/vault_registry_changes.h"
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "platform/file_system_error.h"
@@ -67,6 +68,34 @@ TEST_F(VaultRegistryTest, InvalidElementsAreSkippedWithoutRewriting) {
   EXPECT_TRUE(records[0].isDefault);
   EXPECT_EQ(records[1].name, "Privat");
   EXPECT_EQ(testing::readFileText(registryPath()), text);
+
+  // A record that is sound but whose id names no file is never used, nor dropped by a rewrite.
+  runUntilComplete(renameVaultRegistryEntry("x3", "Neu"));
+  runUntilComplete(removeVaultRegistryEntry("x3"));
+  Json rewritten = Json::parse(testing::readFileText(registryPath()));
+  ASSERT_EQ(rewritten["vaults"].size(), 2u);
+  EXPECT_EQ(rewritten["vaults"][0]["id"], "default");
+  EXPECT_EQ(rewritten["vaults"][1].dump(), R"({"id":"../outside","name":"Böse"})");
+  EXPECT_EQ(idsOf(runUntilComplete(loadVaultRegistry())), std::vector<std::string>{"default"});
+  EXPECT_FALSE(fs::exists(vaultDirectory() / "../outside.brimlode"));
+}
+
+TEST_F(VaultRegistryTest, ARebuiltRegistryThatCannotBeWrittenIsStillGivenAndWrittenLater) {
+  createDefaultVault();
+  std::vector<VaultMeta> records;
+  {
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::write, 1, ENOSPC);
+    records = runUntilComplete(loadVaultRegistry());
+  }
+  EXPECT_EQ(idsOf(records), std::vector<std::string>{"default"});
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
+
+  runUntilComplete(renameVaultRegistryEntry("default", "Privat"));
+  records = runUntilComplete(loadVaultRegistry());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name, "Privat");
+  EXPECT_TRUE(records[0].isDefault);
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{"vaults.json"});
 }
 
 TEST_F(VaultRegistryTest, MissingRegistryIsRebuiltOnlyWhenTheDefaultVaultExists) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "tests/core/support/vault_unlock_fixtures.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/recording_autofill.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
@@ -424,6 +426,34 @@ TEST_F(VaultUnlockTest, PendingFirmKeysAreDeletedOnlyForTheVaultTheirKeyNames) {
   runUntilComplete(VaultServiceInternals(*service_).cleanupPendingFirmKeys());
   EXPECT_FALSE(preferences_.containsKey("brimlode_pending_firm_delete_d"));
   EXPECT_FALSE(runUntilComplete(readFirmVaultKeyOf("d")));
+}
+
+// Reading must not depend on writing: without "vaults.json" and with a full disk an intact vault
+// still opens, and the rebuilt registry reaches the disk with the next change.
+TEST_F(VaultUnlockTest, AnIntactVaultOpensWhenItsRebuiltRegistryCannotBeWritten) {
+  writeVaultFixtures(
+      {personalVault(pathOf("default"), "wrapped", "Passwort", payloadWithEntry("Alt"))});
+  service_ = std::make_unique<VaultService>(VaultServiceDependencies{
+      .clipboard = clipboard_,
+      .autofill = autofill_,
+      .timers = clock_,
+      .preferences = preferences_,
+      .secureStorage = &secureStorage_,
+  });
+  {
+    ::brimlode::testing::FailingFileSystem disk(::brimlode::testing::FailingFileSystem::Call::write,
+                                                1, ENOSPC);
+    runUntilComplete(service_->initialize());
+    EXPECT_EQ(unlock("Passwort"), "");
+  }
+  EXPECT_EQ(service_->state(), VaultState::unlocked);
+  EXPECT_EQ(titleOfFirstEntry(), "Alt");
+  EXPECT_EQ(service_->currentVault()->id, "default");
+  EXPECT_FALSE(fs::exists(vaultDirectory() / "vaults.json"));
+
+  runUntilComplete(service_->renameVault("default", "Privat"));
+  EXPECT_EQ(runUntilComplete(loadVaultRegistry()).at(0).name, "Privat");
+  EXPECT_TRUE(fs::exists(vaultDirectory() / "vaults.json"));
 }
 
 }  // namespace
