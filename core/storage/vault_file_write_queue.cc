@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -38,6 +39,20 @@ platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file,
   };
   // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.
   platform::Task<void> queued = queue.run(std::move(write));
+  co_await queued;
+}
+
+platform::Task<void> rewriteVaultFileQueued(std::string path,
+                                            std::function<void(VaultFile&)> modify) {
+  platform::FifoQueue& queue = vaultFileWriteQueue(path);
+  auto rewrite = [path = std::move(path), modify = std::move(modify)]() -> platform::Task<void> {
+    std::optional<VaultFile> current = co_await readVaultFile(path);
+    if (!current) co_return;
+    modify(*current);
+    co_await writeVaultFile(path, std::move(*current));
+  };
+  // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.
+  platform::Task<void> queued = queue.run(std::move(rewrite));
   co_await queued;
 }
 
