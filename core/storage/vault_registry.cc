@@ -106,6 +106,10 @@ platform::FifoQueue& registryLock() {
   return lock;
 }
 
+std::vector<VaultMeta> decodeVaultRegistry(std::string_view text) {
+  return decodeRegistry(text).records;
+}
+
 platform::Task<std::vector<VaultMeta>> loadVaultRegistry() {
   return registryLock().run([] { return loadVaultRegistryHeld(); });
 }

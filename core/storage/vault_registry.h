@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "core/records/vault_meta.h"
@@ -24,6 +25,10 @@ platform::FifoQueue& registryLock();
 // Without that file the result is empty and nothing is written. An I/O error reading the registry
 // (a FIFO, a folder or an oversized file there included) propagates and nothing is written.
 platform::Task<std::vector<VaultMeta>> loadVaultRegistry();
+
+// The records of a registry text, as loadVaultRegistry reads them; platform::FormatError or
+// TypeError when the text as a whole is no registry.
+std::vector<VaultMeta> decodeVaultRegistry(std::string_view text);
 
 // Under registryLock: writes {"vaults": [...]} compactly and atomically (mode 0600) as
 // "vaults.json" in the directory. Failures propagate as they come.
