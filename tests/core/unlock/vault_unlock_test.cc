@@ -70,6 +70,11 @@ class VaultUnlockTest : public ::testing::Test {
   // Registry records in this order, then a started service whose active vault is the first.
   VaultService& start(std::vector<VaultMeta> records) {
     runUntilComplete(writeVaultRegistry(vaultDirectory(), records));
+    makeService();
+    runUntilComplete(service_->initialize());
+    return *service_;
+  }
+  void makeService() {
     service_ = std::make_unique<VaultService>(VaultServiceDependencies{
         .clipboard = clipboard_,
         .autofill = autofill_,
@@ -77,8 +82,6 @@ class VaultUnlockTest : public ::testing::Test {
         .preferences = preferences_,
         .secureStorage = &secureStorage_,
     });
-    runUntilComplete(service_->initialize());
-    return *service_;
   }
   std::string unlock(const std::string& password) {
     std::string failure = failureOf(service_->unlockWithPassword(SecretBytes::fromText(password)));
@@ -433,13 +436,7 @@ TEST_F(VaultUnlockTest, PendingFirmKeysAreDeletedOnlyForTheVaultTheirKeyNames) {
 TEST_F(VaultUnlockTest, AnIntactVaultOpensWhenItsRebuiltRegistryCannotBeWritten) {
   writeVaultFixtures(
       {personalVault(pathOf("default"), "wrapped", "Passwort", payloadWithEntry("Alt"))});
-  service_ = std::make_unique<VaultService>(VaultServiceDependencies{
-      .clipboard = clipboard_,
-      .autofill = autofill_,
-      .timers = clock_,
-      .preferences = preferences_,
-      .secureStorage = &secureStorage_,
-  });
+  makeService();
   {
     ::brimlode::testing::FailingFileSystem disk(::brimlode::testing::FailingFileSystem::Call::write,
                                                 1, ENOSPC);
