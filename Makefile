@@ -1,7 +1,9 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` are the two set-up commands.
-.PHONY: run test deps build-release build-ci bench format screenshots
+.PHONY: run test deps build-release build-ci bench format screenshots fuzz fuzz-deps
 
 JOBS ?= $(shell nproc)
+# How long `make fuzz` runs each fuzz target.
+FUZZ_SECONDS ?= 60
 
 deps:
 	bash tools/install-deps.sh
@@ -28,3 +30,12 @@ bench: build-release
 
 format:
 	git ls-files '*.cc' '*.h' '*.c' | xargs clang-format -i
+
+fuzz-deps: deps
+	bash tools/install-deps.sh tools/fuzz-packages.txt
+
+# The readers of vault files, payloads and the registry under libFuzzer, ASan and UBSan.
+fuzz: fuzz-deps
+	cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target make_seed_corpus fuzz_vault_file fuzz_vault_data fuzz_vault_registry
+	bash tools/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)

@@ -91,14 +91,16 @@ class Scanner {
     ++pos_;
     return true;
   }
+  // Passes over the digits without reading their value, however many there are.
+  void skipDigits() { pos_ += digitRun(); }
   size_t digitRun() const {
     size_t end = pos_;
     while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9') ++end;
     return end - pos_;
   }
-  // Reads exactly `count` digits.
+  // Reads exactly `count` digits (at most 18, which always fit).
   std::optional<int64_t> digits(size_t count) {
-    if (digitRun() < count) return std::nullopt;
+    if (count > 18 || digitRun() < count) return std::nullopt;
     int64_t value = 0;
     for (size_t i = 0; i < count; ++i) value = value * 10 + (text_[pos_++] - '0');
     return value;
@@ -161,7 +163,7 @@ std::optional<ParsedFields> parseFields(std::string_view text) {
           int64_t scaled = *micros;
           for (size_t i = fractionDigits; i < 6; ++i) scaled *= 10;
           t.micros = scaled;
-          in.digits(fractionDigits > 6 ? fractionDigits - 6 : 0);
+          in.skipDigits();
         }
       }
     }
@@ -221,14 +223,21 @@ std::optional<DateTime> DateTime::parseIso8601(std::string_view text) {
   const auto fields = parseFields(text);
   if (!fields) return std::nullopt;
   const CivilTime& t = fields->time;
+  std::optional<int64_t> seconds;
   if (fields->offsetSeconds) {
-    const int64_t seconds = daysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 +
-                            t.minute * 60 + t.second - *fields->offsetSeconds;
-    return DateTime(seconds * kMicrosPerSecond + t.micros, Zone::utc);
+    // Six-digit years stay far inside int64 as seconds.
+    seconds = daysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 +
+              t.minute * 60 + t.second - *fields->offsetSeconds;
+  } else {
+    seconds = localSecondsFromCivil(t);
   }
-  const auto seconds = localSecondsFromCivil(t);
-  if (!seconds) return std::nullopt;
-  return DateTime(*seconds * kMicrosPerSecond + t.micros, Zone::local);
+  // Years beyond about 292,000 have no microsecond count.
+  int64_t micros = 0;
+  if (!seconds || __builtin_mul_overflow(*seconds, kMicrosPerSecond, &micros) ||
+      __builtin_add_overflow(micros, t.micros, &micros)) {
+    return std::nullopt;
+  }
+  return DateTime(micros, fields->offsetSeconds ? Zone::utc : Zone::local);
 }
 
 std::string DateTime::toIso8601() const {

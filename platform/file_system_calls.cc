@@ -1,5 +1,6 @@
 #include "platform/file_system_calls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,9 @@ class SystemFileSystemCalls final : public FileSystemCalls {
   ssize_t write(int fd, const void* data, size_t size) override { return ::write(fd, data, size); }
   int syncFile(int fd) override { return ::fsync(fd); }
   int rename(const char* from, const char* to) override { return ::rename(from, to); }
+  int link(const char* existing, const char* newName) override {
+    return ::linkat(AT_FDCWD, existing, AT_FDCWD, newName, 0);
+  }
   int syncDirectory(int fd) override { return ::fsync(fd); }
 };
 

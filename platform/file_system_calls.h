@@ -16,6 +16,8 @@ class FileSystemCalls {
   // fsync of a regular file.
   virtual int syncFile(int fd) = 0;
   virtual int rename(const char* from, const char* to) = 0;
+  // A second name for the file itself (linkat without following a symbolic link).
+  virtual int link(const char* existing, const char* newName) = 0;
   // fsync of a directory, which makes the renames in it survive a crash.
   virtual int syncDirectory(int fd) = 0;
 };

@@ -64,8 +64,10 @@ Preferences::Value valueFromJson(const std::string& key, const json& value) {
 
 std::string encode(const std::map<std::string, Preferences::Value, std::less<>>& values) {
   json object = json::object();
-  for (const auto& [key, value] : values) {
-    std::visit([&](const auto& held) { object[key] = held; }, value);
+  for (const auto& item : values) {
+    // A named reference, not a structured binding: clang 14 (the fuzz build) cannot capture one.
+    const std::string& key = item.first;
+    std::visit([&](const auto& held) { object[key] = held; }, item.second);
   }
   try {
     return object.dump();

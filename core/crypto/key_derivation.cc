@@ -10,6 +10,7 @@
 #include "platform/base64.h"
 #include "platform/brimlode_exception.h"
 #include "platform/logger.h"
+#include "platform/stack_wipe.h"
 
 namespace brimlode::core {
 
@@ -132,6 +133,11 @@ Task<SecretBytes> deriveVaultKey(std::string_view password, const VaultKdfConfig
 }
 
 SecretBytes deriveArgon2idKey(std::string_view password, const VaultKdfConfig& config) {
+  // libargon2 and the dynamic linker leave parts of the password and key in the frames below;
+  // the thread's stack stays in memory after the thread ends.
+  struct WipesStackOnReturn {
+    ~WipesStackOnReturn() { platform::wipeStackBelow(); }
+  } wipesStack;
   validate(password, config);
   try {
     std::vector<uint8_t> salt = platform::base64Decode(config.salt);

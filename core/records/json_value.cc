@@ -103,6 +103,8 @@ std::vector<std::pair<std::string_view, JsonValue>> JsonValue::members() const {
   return members;
 }
 
+std::string JsonValue::toJsonText() const { return simdjson::minify(element()); }
+
 JsonDocument::JsonDocument() : document_(std::make_unique<simdjson::dom::document>()) {}
 
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -37,6 +38,8 @@ class JsonValue {
   std::vector<JsonValue> elements() const;
   // The members of an object in the order of the text, duplicates included.
   std::vector<std::pair<std::string_view, JsonValue>> members() const;
+  // The value as compact JSON text.
+  std::string toJsonText() const;
 
  private:
   simdjson::dom::element element() const;

@@ -351,9 +351,12 @@ class VaultService {
   // when all of them could be built.
   platform::Task<void> applyRecoveryCodeToAllVaults(platform::SecretBytes words,
                                                     platform::SecretBytes masterPassword);
-  // Gives the open copies of each vault written (the active envelope, a cached session) the
-  // recovery fields of its file as just written, so that no later save writes back an older block.
-  void adoptRecoveryFields(const std::vector<VaultFileChange>& changes);
+  // Gives the open copies of each vault (the active envelope, a cached session) the recovery
+  // fields of its changed envelope (or, to undo, of the one before), so that no later save writes
+  // back another block than its file holds.
+  void adoptRecoveryFields(const std::vector<VaultFileChange>& changes, bool changed);
+  // Writes the recovery blocks of the changes; the open copies follow the files.
+  platform::Task<void> writeRecoveryChanges(std::vector<VaultFileChange> changes);
 
   SecureClipboard& clipboard_;
   AutofillSink& autofill_;

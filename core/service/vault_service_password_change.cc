@@ -44,6 +44,8 @@ Task<void> VaultService::changeMasterPassword(SecretBytes currentPassword,
   // The vault whose envelope the current password is checked against; a switch while the keys
   // are derived must not carry the change over to another vault.
   std::optional<std::string> path = active_.path;
+  std::optional<std::string> vaultId =
+      active_.meta ? std::optional(active_.meta->id) : std::nullopt;
   PasswordKeyCheck check = co_await checkActiveVaultPassword(*this, currentPassword, kLocked);
   currentPassword.wipe();
   if (active_.path != path) throw VaultServiceException(kLocked);
@@ -77,11 +79,18 @@ Task<void> VaultService::changeMasterPassword(SecretBytes currentPassword,
     failure = std::current_exception();
   }
   if (failure) {
-    // A lock during the save has wiped the new key; nothing is to be put back then.
+    // The file holds the old wrap: whichever copy of the vault now holds the new key gets the
+    // previous one back, the active vault or, after a switch during the save, its session. A lock
+    // during the save has wiped the new key; nothing is to be put back then.
     if (isUnlocked() && active_.keys && active_.vaultFile && active_.path == path) {
       active_.keys->passwordKey = std::move(previousKey);
       active_.keys->kdf = std::move(previousKdf);
       *active_.vaultFile = std::move(previousEnvelope);
+    } else if (UnlockedVaultSession* session = vaultId ? unlockedSessions_.find(*vaultId) : nullptr;
+               session && session->path == path) {
+      session->keys.passwordKey = std::move(previousKey);
+      session->keys.kdf = std::move(previousKdf);
+      session->vaultFile = std::move(previousEnvelope);
     }
     std::rethrow_exception(failure);
   }

@@ -1,6 +1,7 @@
 #include "core/service/vault_service.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,31 +70,70 @@ Task<std::vector<RegistryVaultFile>> readRegistryVaultFiles() {
 // before the next one while the caller waits, so it may refer to the caller's locals.
 using VaultRewrite = std::function<Task<std::optional<VaultFile>>(const RegistryVaultFile&)>;
 
-// Reads every vault file of the registry, lets `rewrite` decide on each, and writes the new
-// envelopes together: every block is built before the first file is written, so that a failure
-// leaves each vault as it was.
-Task<std::vector<VaultFileChange>> rewriteRegistryVaults(VaultRewrite rewrite) {
+using Carry = std::function<void(const VaultFile& from, VaultFile& onto)>;
+
+// Reads every vault file of the registry and lets `rewrite` decide on each: every envelope is
+// built before the first file is written, so that a failure while building leaves each vault as
+// it was. Nothing is written here; `carryFor` tells what of each vault's envelope changes.
+Task<std::vector<VaultFileChange>> planRegistryVaultChanges(
+    VaultRewrite rewrite, std::function<Carry(const VaultMeta&)> carryFor) {
   std::vector<RegistryVaultFile> vaults = co_await readRegistryVaultFiles();
   std::vector<VaultFileChange> changes;
   for (RegistryVaultFile& vault : vaults) {
     std::optional<VaultFile> after = co_await rewrite(vault);
     if (!after) continue;
-    changes.push_back(
-        {vault.meta.id, std::move(vault.path), std::move(vault.file), std::move(*after)});
+    changes.push_back({vault.meta.id, std::move(vault.path), std::move(vault.file),
+                       std::move(*after), carryFor(vault.meta)});
   }
-  co_await writeVaultFilesTogether(changes);
   co_return changes;
+}
+
+// A change of the recovery block only.
+Carry recoveryBlockOf(const VaultMeta&) {
+  return [](const VaultFile& from, VaultFile& onto) { copyRecoveryBlock(from, onto); };
+}
+
+// A change of the user's password key slot only: the personal wrapped key with its KDF block, or
+// the member slot under the user id.
+Carry passwordKeySlotOf(const VaultMeta& meta) {
+  return [userId = meta.userId](const VaultFile& from, VaultFile& onto) {
+    onto.kdf = from.kdf;
+    onto.wrappedVaultKey = from.wrappedVaultKey;
+    onto.wrappingIv = from.wrappingIv;
+    onto.wrappingTag = from.wrappingTag;
+    if (!userId || !from.members || !onto.members) return;
+    if (auto slot = from.members->find(*userId); slot != from.members->end()) {
+      (*onto.members)[*userId] = slot->second;
+    }
+  };
 }
 
 }  // namespace
 
-void VaultService::adoptRecoveryFields(const std::vector<VaultFileChange>& changes) {
+void VaultService::adoptRecoveryFields(const std::vector<VaultFileChange>& changes, bool changed) {
   for (const VaultFileChange& change : changes) {
+    const VaultFile& from = changed ? change.after : change.before;
     bool active = active_.meta ? active_.is(change.vaultId) : active_.path == change.path;
-    if (active && active_.vaultFile) copyRecoveryBlock(change.after, *active_.vaultFile);
+    if (active && active_.vaultFile) copyRecoveryBlock(from, *active_.vaultFile);
     if (UnlockedVaultSession* session = unlockedSessions_.find(change.vaultId)) {
-      copyRecoveryBlock(change.after, session->vaultFile);
+      copyRecoveryBlock(from, session->vaultFile);
     }
+  }
+}
+
+Task<void> VaultService::writeRecoveryChanges(std::vector<VaultFileChange> changes) {
+  // The open copies take the new blocks before the files do: a save started from now on keeps
+  // them, and one started earlier is queued before the file's rewrite, which then keeps its data.
+  adoptRecoveryFields(changes, true);
+  std::exception_ptr failure;
+  try {
+    co_await writeVaultFilesTogether(changes);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    adoptRecoveryFields(changes, false);
+    std::rethrow_exception(failure);
   }
 }
 
@@ -124,8 +164,9 @@ Task<void> VaultService::applyRecoveryCodeToAllVaults(SecretBytes words,
     setRecoveryBlock(updated, block);
     co_return updated;
   };
-  Task<std::vector<VaultFileChange>> rewrite = rewriteRegistryVaults(addBlock);
-  adoptRecoveryFields(co_await rewrite);
+  Task<std::vector<VaultFileChange>> plan = planRegistryVaultChanges(addBlock, recoveryBlockOf);
+  std::vector<VaultFileChange> changes = co_await plan;
+  co_await writeRecoveryChanges(std::move(changes));
   notifyListeners();
 }
 
@@ -146,8 +187,9 @@ Task<void> VaultService::disableRecoveryCode(SecretBytes masterPassword) {
     clearRecoveryBlock(updated);
     co_return updated;
   };
-  Task<std::vector<VaultFileChange>> rewrite = rewriteRegistryVaults(removeBlock);
-  adoptRecoveryFields(co_await rewrite);
+  Task<std::vector<VaultFileChange>> plan = planRegistryVaultChanges(removeBlock, recoveryBlockOf);
+  std::vector<VaultFileChange> changes = co_await plan;
+  co_await writeRecoveryChanges(std::move(changes));
   // The password opened the active vault: its envelope loses the block also when its file had
   // none. A vault switched to meanwhile was never checked.
   if (active_.vaultFile && active_.path == checkedPath) clearRecoveryBlock(*active_.vaultFile);
@@ -173,13 +215,15 @@ Task<int64_t> VaultService::resetMasterPasswordWithRecoveryCode(SecretBytes word
     if (!replacePasswordKeySlot(updated, vault.meta.userId, wrapped, kdf)) co_return std::nullopt;
     co_return updated;
   };
-  Task<std::vector<VaultFileChange>> rewrite = rewriteRegistryVaults(rewrap);
-  std::vector<VaultFileChange> changes = co_await rewrite;
+  Task<std::vector<VaultFileChange>> plan = planRegistryVaultChanges(rewrap, passwordKeySlotOf);
+  std::vector<VaultFileChange> changes = co_await plan;
   if (changes.empty()) {
     throw VaultServiceException("Recovery-Code passt zu keinem Tresor auf diesem Gerät.");
   }
-  // Every open copy holds an envelope with the old password's key slot.
+  // Every open copy holds an envelope with the old password's key slot: locked before the files
+  // are written, no save can put that slot back.
   lockAll();
+  co_await writeVaultFilesTogether(changes);
   co_return static_cast<int64_t>(changes.size());
 }
 

@@ -9,12 +9,22 @@ namespace brimlode::core {
 
 using platform::Task;
 
+namespace {
+
+Task<void> carryOnto(const VaultFileChange& change, const VaultFile& from) {
+  Task<void> rewrite =
+      rewriteVaultFileQueued(change.path, [&](VaultFile& current) { change.carry(from, current); });
+  co_await rewrite;
+}
+
+}  // namespace
+
 Task<void> writeVaultFilesTogether(const std::vector<VaultFileChange>& changes) {
   std::size_t written = 0;
   std::exception_ptr failure;
   try {
     for (; written < changes.size(); ++written) {
-      co_await writeVaultFileQueued(changes[written].path, changes[written].after);
+      co_await carryOnto(changes[written], changes[written].after);
     }
   } catch (...) {
     failure = std::current_exception();
@@ -22,7 +32,7 @@ Task<void> writeVaultFilesTogether(const std::vector<VaultFileChange>& changes) 
   if (!failure) co_return;
   for (std::size_t i = 0; i < written; ++i) {
     try {
-      co_await writeVaultFileQueued(changes[i].path, changes[i].before);
+      co_await carryOnto(changes[i], changes[i].before);
     } catch (...) {
       // The first failure is the one to report; this file keeps its new, equally valid, form.
     }

@@ -57,4 +57,18 @@ platform::Task<VaultFile> writeSealedVaultFileQueued(
   co_return std::move(**written);
 }
 
+platform::Task<void> rewriteVaultFileQueued(std::string path,
+                                            std::function<void(VaultFile&)> modify) {
+  platform::FifoQueue& queue = vaultFileWriteQueue(path);
+  auto rewrite = [path = std::move(path), modify = std::move(modify)]() -> platform::Task<void> {
+    std::optional<VaultFile> current = co_await readVaultFile(path);
+    if (!current) co_return;
+    modify(*current);
+    co_await writeVaultFile(path, std::move(*current));
+  };
+  // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.
+  platform::Task<void> queued = queue.run(std::move(rewrite));
+  co_await queued;
+}
+
 }  // namespace brimlode::core

@@ -24,4 +24,10 @@ platform::Task<void> writeVaultFileQueued(std::string path, VaultFile file,
 platform::Task<VaultFile> writeSealedVaultFileQueued(
     std::string path, std::function<platform::Task<VaultFile>()> seal);
 
+// Reads the file, lets `modify` change the envelope and writes it back, all in the queue of the
+// path, so that no other write of the file comes in between. A missing file is left alone
+// (`modify` is not called). `modify` runs on the main loop and must not outlive the call.
+platform::Task<void> rewriteVaultFileQueued(std::string path,
+                                            std::function<void(VaultFile&)> modify);
+
 }  // namespace brimlode::core

@@ -12,6 +12,7 @@
 #include "platform/date_time.h"
 #include "platform/file_io.h"
 #include "platform/file_system_error.h"
+#include "platform/logger.h"
 
 namespace brimlode::core {
 
@@ -21,26 +22,43 @@ namespace {
 
 constexpr const char* kRegistryFileName = "vaults.json";
 
-// The records of a registry text; FormatError or TypeError when the text as a whole is no
-// registry.
-std::vector<VaultMeta> decodeRegistry(std::string_view text) {
+// A registry text as far as it can be used: the records, and the elements whose id could not
+// name a vault file. Those are never used, but they are the registry's (another device may
+// understand them), so every rewrite keeps them as they are.
+struct DecodedRegistry {
+  std::vector<VaultMeta> records;
+  std::vector<Json> keptAsTheyAre;
+};
+
+bool hasUnsafeId(const JsonValue& element) {
+  if (!element.is(JsonValue::Type::object)) return false;
+  const JsonValue* id = JsonFields(element, "VaultMeta").find("id");
+  return id != nullptr && id->is(JsonValue::Type::string) &&
+         !isValidVaultId(std::string(id->text()));
+}
+
+// FormatError or TypeError when the text as a whole is no registry.
+DecodedRegistry decodeRegistry(std::string_view text) {
   const JsonDocument registry = JsonDocument::parseObject(text, "vault registry");
   const JsonFields fields(registry.root(), "vault registry");
-  std::vector<VaultMeta> records;
+  DecodedRegistry decoded;
   const JsonValue* vaults = fields.find("vaults");
-  if (vaults == nullptr) return records;
+  if (vaults == nullptr) return decoded;
   if (!vaults->is(JsonValue::Type::array)) {
     throw platform::TypeError("vault registry: \"vaults\" is no array");
   }
   for (const JsonValue& element : vaults->elements()) {
+    if (hasUnsafeId(element)) {
+      decoded.keptAsTheyAre.push_back(Json::parse(element.toJsonText()));
+      continue;
+    }
     try {
-      VaultMeta meta = VaultMeta::fromJson(element);
-      if (isValidVaultId(meta.id)) records.push_back(std::move(meta));
+      decoded.records.push_back(VaultMeta::fromJson(element));
     } catch (const platform::BrimlodeException&) {
       // An invalid element is left out; the others still count.
     }
   }
-  return records;
+  return decoded;
 }
 
 void moveAside(const fs::path& registry) {
@@ -51,18 +69,20 @@ void moveAside(const fs::path& registry) {
   }
 }
 
-// Runs on a worker. A registry that cannot be decoded is the only list of the vaults; it is kept
-// aside instead of being replaced, whoever writes the registry.
-void keepDamagedRegistryAside(const fs::path& registry) {
+// Runs on a worker, before every write: the elements of the current registry to be kept. A
+// registry that cannot be decoded is the only list of the vaults; it is kept aside instead of
+// being replaced, whoever writes the registry.
+std::vector<Json> prepareRegistryForRewrite(const fs::path& registry) {
   std::optional<std::string> text = platform::readFileIfExists(registry);
-  if (!text) return;
+  if (!text) return {};
   try {
-    decodeRegistry(*text);
+    return decodeRegistry(*text).keptAsTheyAre;
   } catch (const platform::FormatError&) {
     moveAside(registry);
   } catch (const platform::TypeError&) {
     moveAside(registry);
   }
+  return {};
 }
 
 platform::Task<std::optional<std::string>> readRegistryText(fs::path path) {
@@ -73,12 +93,12 @@ platform::Task<std::optional<std::string>> readRegistryText(fs::path path) {
 }
 
 platform::Task<void> replaceRegistryEntry(VaultMeta meta) {
-  std::vector<VaultMeta> records = co_await loadVaultRegistry();
+  std::vector<VaultMeta> records = co_await loadVaultRegistryHeld();
   auto found = std::find_if(records.begin(), records.end(),
                             [&](const VaultMeta& record) { return record.id == meta.id; });
   if (found == records.end()) throw LocalStorageException("Tresor nicht gefunden.");
   *found = std::move(meta);
-  co_await writeVaultRegistry(vaultDirectory(), std::move(records));
+  co_await writeVaultRegistryHeld(vaultDirectory(), std::move(records));
 }
 
 }  // namespace
@@ -88,13 +108,28 @@ platform::FifoQueue& registryLock() {
   return lock;
 }
 
+std::vector<VaultMeta> decodeVaultRegistry(std::string_view text) {
+  return decodeRegistry(text).records;
+}
+
 platform::Task<std::vector<VaultMeta>> loadVaultRegistry() {
+  return registryLock().run([] { return loadVaultRegistryHeld(); });
+}
+
+platform::Task<void> writeVaultRegistry(fs::path directory, std::vector<VaultMeta> records) {
+  return registryLock().run(
+      [directory = std::move(directory), records = std::move(records)]() mutable {
+        return writeVaultRegistryHeld(std::move(directory), std::move(records));
+      });
+}
+
+platform::Task<std::vector<VaultMeta>> loadVaultRegistryHeld() {
   fs::path directory = vaultDirectory();
   fs::path registry = directory / kRegistryFileName;
   std::optional<std::string> text = co_await readRegistryText(registry);
   if (text) {
     try {
-      co_return decodeRegistry(*text);
+      co_return decodeRegistry(*text).records;
     } catch (const platform::FormatError&) {
       // Rebuilt below; the writer keeps the damaged file aside.
     } catch (const platform::TypeError&) {
@@ -108,20 +143,32 @@ platform::Task<std::vector<VaultMeta>> loadVaultRegistry() {
   standard.createdAt = platform::DateTime::now();
   standard.isDefault = true;
   std::vector<VaultMeta> records{standard};
-  co_await writeVaultRegistry(directory, records);
+  std::string failure;
+  try {
+    co_await writeVaultRegistryHeld(directory, records);
+  } catch (const std::exception& error) {
+    // Reading must not depend on writing (a full disk): the rebuilt registry is used as it is
+    // and written by the next load or change.
+    failure = platform::errorTextForm(error);
+  }
+  if (!failure.empty()) {
+    platform::Logger("VaultRegistry")
+        .warning("rebuilt registry could not be written, kept in memory: " + failure);
+  }
   co_return records;
 }
 
-platform::Task<void> writeVaultRegistry(fs::path directory, std::vector<VaultMeta> records) {
+platform::Task<void> writeVaultRegistryHeld(fs::path directory, std::vector<VaultMeta> records) {
   Json vaults = Json::array();
   for (const VaultMeta& record : records) vaults.push_back(record.toJson());
   Json registry = Json::object();
   registry["vaults"] = std::move(vaults);
-  std::string text = toCompactJson(registry);
   platform::Task<void> write = platform::runInWorker(
-      [path = directory / kRegistryFileName, text = std::move(text)] {
-        keepDamagedRegistryAside(path);
-        platform::writeFileAtomically(path, text, 0600);
+      [path = directory / kRegistryFileName, registry = std::move(registry)]() mutable {
+        for (Json& kept : prepareRegistryForRewrite(path)) {
+          registry["vaults"].push_back(std::move(kept));
+        }
+        platform::writeFileAtomically(path, toCompactJson(registry), 0600);
       },
       platform::WorkerMechanism::threadPool);
   co_await write;

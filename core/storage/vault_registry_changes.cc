@@ -58,7 +58,7 @@ void dropRecord(std::vector<VaultMeta>& records, std::vector<VaultMeta>::iterato
 }
 
 Task<VaultMeta> appendRecord(std::string name) {
-  std::vector<VaultMeta> records = co_await loadVaultRegistry();
+  std::vector<VaultMeta> records = co_await loadVaultRegistryHeld();
   if (records.size() >= kMaxVaults) throw LocalStorageException("Maximal 10 Tresore erlaubt.");
   VaultMeta meta;
   meta.name = checkedVaultName(name);
@@ -66,12 +66,12 @@ Task<VaultMeta> appendRecord(std::string name) {
   meta.createdAt = platform::DateTime::now();
   meta.isDefault = records.empty();
   records.push_back(meta);
-  co_await writeVaultRegistry(vaultDirectory(), std::move(records));
+  co_await writeVaultRegistryHeld(vaultDirectory(), std::move(records));
   co_return meta;
 }
 
 Task<void> removeRecordAndFiles(std::string vaultId) {
-  std::vector<VaultMeta> records = co_await loadVaultRegistry();
+  std::vector<VaultMeta> records = co_await loadVaultRegistryHeld();
   auto record = findRecord(records, vaultId);
   if (record == records.end()) throw LocalStorageException(kNotFound);
   if (records.size() < 2) {
@@ -79,23 +79,23 @@ Task<void> removeRecordAndFiles(std::string vaultId) {
   }
   deleteVaultFiles(vaultFilePath(vaultId));
   dropRecord(records, record);
-  co_await writeVaultRegistry(vaultDirectory(), std::move(records));
+  co_await writeVaultRegistryHeld(vaultDirectory(), std::move(records));
 }
 
 Task<void> withdrawRecord(std::string vaultId) {
-  std::vector<VaultMeta> records = co_await loadVaultRegistry();
+  std::vector<VaultMeta> records = co_await loadVaultRegistryHeld();
   auto record = findRecord(records, vaultId);
   if (record == records.end()) co_return;
   dropRecord(records, record);
-  co_await writeVaultRegistry(vaultDirectory(), std::move(records));
+  co_await writeVaultRegistryHeld(vaultDirectory(), std::move(records));
 }
 
 Task<void> renameRecord(std::string vaultId, std::string name) {
-  std::vector<VaultMeta> records = co_await loadVaultRegistry();
+  std::vector<VaultMeta> records = co_await loadVaultRegistryHeld();
   auto record = findRecord(records, vaultId);
   if (record == records.end()) throw LocalStorageException(kNotFound);
   record->name = checkedVaultName(name);
-  co_await writeVaultRegistry(vaultDirectory(), std::move(records));
+  co_await writeVaultRegistryHeld(vaultDirectory(), std::move(records));
 }
 
 void removeIfPresent(const fs::path& path) {
@@ -108,7 +108,7 @@ void removeIfPresent(const fs::path& path) {
 
 Task<void> saveVaultRegistry(std::vector<VaultMeta> records) {
   return registryLock().run([records = std::move(records)]() mutable {
-    return writeVaultRegistry(vaultDirectory(), std::move(records));
+    return writeVaultRegistryHeld(vaultDirectory(), std::move(records));
   });
 }
 

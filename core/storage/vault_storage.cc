@@ -16,6 +16,9 @@ namespace {
 
 constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kPrivateDirectory = 0700;
+// A vault of 10,000 entries is about 4 MiB; 128 MiB leaves room for any real vault with icons and
+// long notes, and keeps a file that is no vault from taking the memory.
+constexpr size_t kMaxVaultFileBytes = size_t{128} << 20;
 
 bool isBlank(std::string_view text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
@@ -31,10 +34,7 @@ fs::path withSuffix(const fs::path& path, const char* suffix) {
 void writeEnvelopeText(const fs::path& path, const std::string& text) {
   fs::path directory = path.parent_path();
   if (!directory.empty()) platform::createDirectories(directory, kPrivateDirectory);
-  if (std::optional<std::string> previous = platform::readFileIfExists(path)) {
-    platform::writeFileDurably(withSuffix(path, ".backup"), *previous, kPrivateFile);
-  }
-  platform::writeFileAtomically(path, text, kPrivateFile);
+  platform::writeFileAtomicallyKeepingBackup(path, withSuffix(path, ".backup"), text, kPrivateFile);
 }
 
 [[noreturn]] void throwDamaged(const platform::BrimlodeException& error) {
@@ -45,7 +45,7 @@ void writeEnvelopeText(const fs::path& path, const std::string& text) {
 // Runs on a worker: reads and parses, failures already in their final form.
 std::optional<VaultFile> readEnvelope(const fs::path& path) {
   try {
-    std::optional<std::string> text = platform::readFileIfExists(path);
+    std::optional<std::string> text = platform::readFileIfExists(path, kMaxVaultFileBytes);
     if (!text) return std::nullopt;
     platform::requireValidUtf8(*text, "vault file");
     if (isBlank(*text)) throw LocalStorageException("Tresor-Datei ist leer: " + path.string());

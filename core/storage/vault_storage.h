@@ -28,14 +28,16 @@ std::filesystem::path defaultVaultFilePath();
 // Whether a file exists at the path.
 bool vaultFileExists(const std::filesystem::path& path);
 
-// Keeps the previous file as path + ".backup", then replaces the file atomically with the
-// envelope's JSON text (mode 0600, flushed, directory flushed). Any failure is a
-// LocalStorageException "Fehler beim Speichern der Tresor-Datei: ..."; the file then still holds
-// its previous complete content (or already the new one, when only flushing the directory
-// failed), and the backup holds the previous content or, when writing it failed, is gone.
+// Keeps the previous file as path + ".backup" (replaced atomically, a hard link where the file
+// system has them), then replaces the file atomically with the envelope's JSON text (mode 0600,
+// flushed, directory flushed). Any failure is a LocalStorageException "Fehler beim Speichern der
+// Tresor-Datei: ..."; the file then still holds its previous complete content (or already the new
+// one, when only flushing the directory failed), the backup is complete (the older one when
+// making it failed) and no temporary file is left.
 platform::Task<void> writeVaultFile(std::filesystem::path path, VaultFile file);
 
-// The envelope at the path, or none when there is no file. Failures are LocalStorageException:
+// The envelope at the path, or none when there is no file. Only a regular file of at most 128 MiB
+// is read (see readFileIfExists). Failures are LocalStorageException:
 // "Tresor-Datei ist leer: <path>", "Tresor-Datei ist beschädigt (ungültiges Format): ..." or
 // "Fehler beim Lesen der Tresor-Datei: ...".
 platform::Task<std::optional<VaultFile>> readVaultFile(std::filesystem::path path);

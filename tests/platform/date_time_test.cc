@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace brimlode::platform {
 namespace {
@@ -23,7 +25,7 @@ class DateTimeTest : public ::testing::Test {
 
 TEST_F(DateTimeTest, ParsesTheUsualForms) {
   struct Case {
-    std::string_view text;
+    std::string text;
     int64_t micros;
     Zone zone;
   };
@@ -45,6 +47,11 @@ TEST_F(DateTimeTest, ParsesTheUsualForms) {
            Case{"1970-01-01T00:00:00.000Z", 0, Zone::utc},
            Case{"1969-12-31T23:59:59.999999Z", -1, Zone::utc},
            Case{"+010000-01-01T00:00:00.000Z", 253'402'300'800'000'000, Zone::utc},
+           // Digits past the microseconds are dropped however many there are.
+           Case{"2024-03-05T12:34:56.789" + std::string(23, '9') + "Z", kNoonMarch5 + 999,
+                Zone::utc},
+           Case{"2024-03-05T12:34:56." + std::string(4000, '0') + "Z", kNoonMarch5 - 789'000,
+                Zone::utc},
        }) {
     const auto parsed = DateTime::parseIso8601(c.text);
     ASSERT_TRUE(parsed.has_value()) << c.text;
@@ -53,28 +60,15 @@ TEST_F(DateTimeTest, ParsesTheUsualForms) {
 }
 
 TEST_F(DateTimeTest, RejectsTextThatIsNoDateTime) {
-  for (std::string_view bad : {"",
-                               "abc",
-                               "2024",
-                               "24-03-05",
-                               "2024-0305",
-                               "2024-03-5",
-                               "2024-13-01",
-                               "2024-00-10",
-                               "2023-02-29",
-                               "2024-04-31",
-                               "2024-03-05T",
-                               "2024-03-05T1",
-                               "2024-03-05T24:00:00",
-                               "2024-03-05T12:60:00",
-                               "2024-03-05T12:00:60",
-                               "2024-03-05T12:00:00.",
-                               "2024-03-05T12:00:00+2",
-                               "2024-03-05T12:00:00+24:00",
-                               "2024-03-05T12:00:00Zjunk",
-                               " 2024-03-05",
-                               "2024-03-05x",
-                               "1700000000000"}) {
+  for (const std::string& bad : std::vector<std::string>{
+           "", "abc", "2024", "24-03-05", "2024-0305", "2024-03-5", "2024-13-01", "2024-00-10",
+           "2023-02-29", "2024-04-31", "2024-03-05T", "2024-03-05T1", "2024-03-05T24:00:00",
+           "2024-03-05T12:60:00", "2024-03-05T12:00:60", "2024-03-05T12:00:00.",
+           "2024-03-05T12:00:00+2", "2024-03-05T12:00:00+24:00", "2024-03-05T12:00:00Zjunk",
+           " 2024-03-05", "2024-03-05x", "1700000000000",
+           // No microsecond count reaches these years.
+           "+999999-12-31T23:59:59Z", "-999999-01-01T00:00:00Z", "+999999-12-31T23:59:59",
+           "2024-03-05T12:34:56.789+" + std::string(30, '1')}) {
     EXPECT_FALSE(DateTime::parseIso8601(bad).has_value()) << bad;
   }
 }

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/brimlode_exception.h"
 #include "platform/file_system_error.h"
@@ -19,6 +21,14 @@ namespace fs = std::filesystem;
 
 class PreferencesTest : public ::testing::Test {
  protected:
+  std::vector<std::string> filesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(file_.parent_path())) {
+      names.push_back(item.path().filename().string());
+    }
+    return names;
+  }
+
   testing::TempDir dir_;
   fs::path file_ = dir_.path() / "prefs" / "preferences.json";
 };
@@ -123,34 +133,45 @@ TEST_F(PreferencesTest, UnreadableFileFailsEveryAccessAndIsNotReplaced) {
   EXPECT_TRUE(fs::is_directory(file_));
 }
 
-TEST_F(PreferencesTest, FailedWriteKeepsFileAndValues) {
+TEST_F(PreferencesTest, ValuesThatCannotBeStoredAreNotKept) {
   Preferences preferences(file_);
   preferences.setInt("count", 1);
-  fs::create_directories(file_.string() + ".tmp");
-  EXPECT_THROW(preferences.setInt("count", 2), FileSystemError);
-  EXPECT_EQ(preferences.getInt("count"), 1);
-  EXPECT_EQ(testing::readFileText(file_), R"({"count":1})");
   EXPECT_THROW(preferences.setDouble("ratio", NAN), FormatError);
   EXPECT_FALSE(preferences.containsKey("ratio"));
+  EXPECT_EQ(testing::readFileText(file_), R"({"count":1})");
+}
+
+TEST_F(PreferencesTest, OnlyARegularFileIsRead) {
+  fs::create_directories(file_.parent_path());
+  ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);  // must not wait for a writer
+  Preferences preferences(file_);
+  try {
+    preferences.getBool("a");
+    ADD_FAILURE() << "no failure";
+  } catch (const FileSystemError& error) {
+    EXPECT_TRUE(error.message().starts_with("Not a regular file, path = '" + file_.string()))
+        << error.message();
+  }
 }
 
 struct WriteFault {
   testing::FailingFileSystem::Call call;
   int error;
   std::string operation;
-  fs::path failedPath;
+  std::string failedPath;
 };
 
 TEST_F(PreferencesTest, AFailingDiskLeavesOneCompleteFileAndValuesThatMatchIt) {
   using Call = testing::FailingFileSystem::Call;
-  const fs::path temporary = file_.string() + ".tmp";
+  const std::string temporary = file_.string() + ".tmp.";
   const std::string before = R"({"count":1})";
   const std::string after = R"({"count":2})";
   for (const WriteFault& row : {
            WriteFault{Call::write, ENOSPC, "Cannot write file", temporary},
            WriteFault{Call::syncFile, EIO, "Cannot flush file", temporary},
            WriteFault{Call::rename, EACCES, "Cannot rename file", temporary},
-           WriteFault{Call::syncDirectory, EIO, "Cannot flush directory", file_.parent_path()},
+           WriteFault{Call::syncDirectory, EIO, "Cannot flush directory",
+                      file_.parent_path().string() + "'"},
        }) {
     SCOPED_TRACE(row.operation);
     fs::remove_all(file_.parent_path());
@@ -163,8 +184,7 @@ TEST_F(PreferencesTest, AFailingDiskLeavesOneCompleteFileAndValuesThatMatchIt) {
         ADD_FAILURE() << "no failure";
       } catch (const FileSystemError& error) {
         EXPECT_EQ(error.errorNumber(), row.error);
-        EXPECT_TRUE(error.message().starts_with(row.operation + ", path = '" +
-                                                row.failedPath.string() + "'"))
+        EXPECT_TRUE(error.message().starts_with(row.operation + ", path = '" + row.failedPath))
             << error.message();
       }
     }
@@ -173,14 +193,11 @@ TEST_F(PreferencesTest, AFailingDiskLeavesOneCompleteFileAndValuesThatMatchIt) {
     EXPECT_EQ(testing::readFileText(file_), replaced ? after : before);
     EXPECT_EQ(preferences.getInt("count"), replaced ? 2 : 1);
     EXPECT_EQ(Preferences(file_).getInt("count"), replaced ? 2 : 1);
-    EXPECT_EQ(fs::exists(temporary), row.call == Call::rename);
-    if (row.call == Call::rename) {
-      EXPECT_EQ(testing::readFileText(temporary), after);
-    }
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{file_.filename().string()});
 
     preferences.setInt("count", 3);
     EXPECT_EQ(testing::readFileText(file_), R"({"count":3})");
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{file_.filename().string()});
   }
 }
 

@@ -13,7 +13,7 @@ void drainMainContext() {
   }
 }
 
-void iterateMainContextUntil(const bool* done) {
+void iterateMainContextWhile(const std::function<bool()>& condition) {
   bool gaveUp = false;
   guint limit = g_timeout_add_seconds(
       kGiveUpAfterSeconds,
@@ -22,9 +22,13 @@ void iterateMainContextUntil(const bool* done) {
         return G_SOURCE_REMOVE;
       },
       &gaveUp);
-  while (!*done && !gaveUp) g_main_context_iteration(nullptr, TRUE);
+  while (condition() && !gaveUp) g_main_context_iteration(nullptr, TRUE);
   if (!gaveUp) g_source_remove(limit);
-  if (!*done) throw std::runtime_error("main context: task did not complete in time");
+  if (condition()) throw std::runtime_error("main context: task did not complete in time");
+}
+
+void iterateMainContextUntil(const bool* done) {
+  iterateMainContextWhile([done] { return !*done; });
 }
 
 }  // namespace brimlode::testing

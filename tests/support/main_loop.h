@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,9 @@ void drainMainContext();
 // Iterates the default main context until *done is true, giving up with std::runtime_error
 // after a generous real-time limit so that a lost wake-up fails the test instead of hanging it.
 void iterateMainContextUntil(const bool* done);
+
+// Iterates the default main context as long as `condition` holds, with the same limit.
+void iterateMainContextWhile(const std::function<bool()>& condition);
 
 // Starts the task and runs the default main context until it ends; gives its value or rethrows.
 template <class T>

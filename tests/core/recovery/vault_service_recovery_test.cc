@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -7,11 +9,13 @@
 
 #include "core/records/exceptions.h"
 #include "core/recovery/recovery_code.h"
+#include "core/storage/vault_file_write_queue.h"
 #include "core/storage/vault_storage.h"
 #include "tests/core/support/recovery_test_vaults.h"
 #include "tests/core/support/task_failure.h"
 #include "tests/core/support/vault_service_internals.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/virtual_clock.h"
 
 namespace brimlode::core {
 namespace {
@@ -301,6 +305,67 @@ TEST_F(VaultServiceRecoveryTest, AFailedSaveLeavesThePasswordChangeUndone) {
   // The next save writes a file that the old password still opens.
   std::filesystem::remove_all(blocker);
   runUntilComplete(VaultServiceInternals(service()).saveVault());
+  EXPECT_TRUE(openWithPassword(activePath(), kPassword));
+}
+
+// Enabling reads the files and derives for seconds before it writes: a save of the active vault
+// in that window keeps its data, and the block still reaches file and memory.
+TEST_F(VaultServiceRecoveryTest, ASaveWhileTheBlocksAreBuiltKeepsItsDataAndGetsTheBlock) {
+  std::shared_ptr<testing::RunningTask> saving;
+  // The files are read; the first block is about to be derived.
+  harness_.neighbours().onNewKdfConfig = [&] {
+    saving = testing::startTask(service().changeVault([](VaultData& data) {
+      VaultEntry entry;
+      entry.title = "Während der Ableitung";
+      data.entries.push_back(entry);
+    }));
+  };
+  std::string words = enable();
+  ASSERT_TRUE(saving);
+  EXPECT_EQ(testing::finishTask(*saving), "no error");
+
+  std::optional<VaultData> onDisk = openWithPassword(activePath(), kPassword);
+  ASSERT_TRUE(onDisk);
+  ASSERT_EQ(onDisk->entries.size(), 1u);
+  EXPECT_EQ(onDisk->entries.at(0).title, "Während der Ableitung");
+  EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
+  EXPECT_TRUE(openWithRecoveryCode(second_.path, words));
+  EXPECT_TRUE(service().isRecoveryEnabled());
+  runUntilComplete(VaultServiceInternals(service()).saveVault());
+  EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
+}
+
+// The save of a password change fails after the user has switched to another vault: the session
+// the changed vault went to holds the old key again, as its file does.
+TEST_F(VaultServiceRecoveryTest, APasswordChangeThatFailsAfterASwitchLeavesTheSessionItsOldKey) {
+  keepOpen("zweiter", second_);
+  SecretBytes keyBefore = service().passwordKey()->copy();
+  std::optional<VaultKdfConfig> kdfBefore = service().keys()->kdf;
+  std::string envelopeBefore = service().activeVaultFile()->toJsonText();
+  std::filesystem::path blocker = activePath();
+  blocker += ".backup";
+  std::filesystem::create_directories(blocker / "occupied");  // the save will fail
+  // The file's queue is held until the change has put its new key in place and waits to write.
+  testing::VirtualClock gate;
+  std::shared_ptr<testing::RunningTask> held =
+      testing::startTask(vaultFileWriteQueue(activePath().string()).run([&gate] {
+        return gate.delay(std::chrono::seconds(1));
+      }));
+  std::shared_ptr<testing::RunningTask> changing =
+      testing::startTask(service().changeMasterPassword(secret(kPassword), secret(kNewPassword)));
+  testing::iterateMainContextWhile(
+      [&] { return std::ranges::equal(service().passwordKey()->view(), keyBefore.view()); });
+
+  runUntilComplete(service().switchVault(testing::vaultRecord("zweiter")));
+  gate.advanceBy(std::chrono::seconds(1));
+  EXPECT_EQ(testing::finishTask(*held), "no error");
+  EXPECT_NE(testing::finishTask(*changing), "no error");
+
+  const UnlockedVaultSession* session = service().unlockedSessions().find("default");
+  ASSERT_TRUE(session);
+  EXPECT_TRUE(std::ranges::equal(session->keys.passwordKey.view(), keyBefore.view()));
+  EXPECT_EQ(session->keys.kdf, kdfBefore);
+  EXPECT_EQ(session->vaultFile.toJsonText(), envelopeBefore);
   EXPECT_TRUE(openWithPassword(activePath(), kPassword));
 }
 

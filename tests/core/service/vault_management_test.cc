@@ -157,14 +157,16 @@ TEST_F(VaultServiceManagementTest, AFailedWriteLeavesRegistryDirectoryAndService
   createFirstVault();
   addPersonalVault("Arbeit");
   clock_.advanceBy(std::chrono::seconds(1));
-  // The next vault's temporary file cannot be written: a folder with content takes its place.
   std::string nextId = "loyw3vu0";  // 1'700'000'001'000 ms in base 36
-  fs::path blocker = vaultFilePath(nextId).string() + ".tmp";
-  fs::create_directories(blocker / "inhalt");
   auto before = testing::folderContents(vaultDirectory());
   size_t sessionsBefore = service().unlockedSessions().size();
 
-  std::string failure = failureOf(service().addVault("Kaputt", false, firmVaults_));
+  std::string failure;
+  {
+    // The registry takes the record; the new vault's file cannot be flushed.
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::syncFile, 2, EIO);
+    failure = failureOf(service().addVault("Kaputt", false, firmVaults_));
+  }
   EXPECT_EQ(failure.rfind("LocalStorageException: Fehler beim Speichern der Tresor-Datei: ", 0), 0u)
       << failure;
   EXPECT_EQ(testing::folderContents(vaultDirectory()), before);
@@ -174,8 +176,7 @@ TEST_F(VaultServiceManagementTest, AFailedWriteLeavesRegistryDirectoryAndService
   EXPECT_EQ(service().state(), VaultState::unlocked);
   EXPECT_EQ(service().currentVault()->id, "default");
 
-  // Without the obstacle the same name is added under the same id.
-  fs::remove_all(blocker);
+  // On a sound disk the same name is added under the same id.
   EXPECT_EQ(addPersonalVault("Kaputt").id, nextId);
 }
 

@@ -117,14 +117,14 @@ TEST_F(VaultSavingTest, ASaveOnAFailingDiskFailsAndKeepsTheChangeForTheNextSave)
   const std::string backup = path + ".backup";
   struct Case {
     Call call;
-    int nth;  // the backup is written and flushed before the vault file
+    int nth;  // the backup is linked and renamed into place before the vault file is written
     int error;
     std::string operation;
   };
   for (const Case& row : {
-           Case{Call::write, 2, ENOSPC, "Cannot write file"},
-           Case{Call::syncFile, 2, EIO, "Cannot flush file"},
-           Case{Call::rename, 1, EACCES, "Cannot rename file"},
+           Case{Call::write, 1, ENOSPC, "Cannot write file"},
+           Case{Call::syncFile, 1, EIO, "Cannot flush file"},
+           Case{Call::rename, 2, EACCES, "Cannot rename file"},
            Case{Call::syncDirectory, 1, EIO, "Cannot flush directory"},
        }) {
     SCOPED_TRACE(row.operation);

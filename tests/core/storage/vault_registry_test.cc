@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/records/exceptions.h"
+#include "core/storage/vault_registry_changes.h"
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "platform/file_system_error.h"
@@ -67,6 +68,34 @@ TEST_F(VaultRegistryTest, InvalidElementsAreSkippedWithoutRewriting) {
   EXPECT_TRUE(records[0].isDefault);
   EXPECT_EQ(records[1].name, "Privat");
   EXPECT_EQ(testing::readFileText(registryPath()), text);
+
+  // A record that is sound but whose id names no file is never used, nor dropped by a rewrite.
+  runUntilComplete(renameVaultRegistryEntry("x3", "Neu"));
+  runUntilComplete(removeVaultRegistryEntry("x3"));
+  Json rewritten = Json::parse(testing::readFileText(registryPath()));
+  ASSERT_EQ(rewritten["vaults"].size(), 2u);
+  EXPECT_EQ(rewritten["vaults"][0]["id"], "default");
+  EXPECT_EQ(rewritten["vaults"][1].dump(), R"({"id":"../outside","name":"Böse"})");
+  EXPECT_EQ(idsOf(runUntilComplete(loadVaultRegistry())), std::vector<std::string>{"default"});
+  EXPECT_FALSE(fs::exists(vaultDirectory() / "../outside.brimlode"));
+}
+
+TEST_F(VaultRegistryTest, ARebuiltRegistryThatCannotBeWrittenIsStillGivenAndWrittenLater) {
+  createDefaultVault();
+  std::vector<VaultMeta> records;
+  {
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::write, 1, ENOSPC);
+    records = runUntilComplete(loadVaultRegistry());
+  }
+  EXPECT_EQ(idsOf(records), std::vector<std::string>{"default"});
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{});
+
+  runUntilComplete(renameVaultRegistryEntry("default", "Privat"));
+  records = runUntilComplete(loadVaultRegistry());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name, "Privat");
+  EXPECT_TRUE(records[0].isDefault);
+  EXPECT_EQ(otherFiles(), std::vector<std::string>{"vaults.json"});
 }
 
 TEST_F(VaultRegistryTest, MissingRegistryIsRebuiltOnlyWhenTheDefaultVaultExists) {
@@ -140,12 +169,21 @@ TEST_F(VaultRegistryTest, ObjectWithoutVaultsIsAnEmptyRegistry) {
 
 TEST_F(VaultRegistryTest, UnreadableRegistryFailsAndNothingIsWritten) {
   createDefaultVault();
-  fs::create_directories(registryPath());  // reading a directory is an I/O error
-  EXPECT_THROW(runUntilComplete(loadVaultRegistry()), platform::FileSystemError);
-  EXPECT_THROW(runUntilComplete(updateVaultRegistryEntry(record("default", "Neu"))),
-               platform::FileSystemError);
-  EXPECT_TRUE(fs::is_directory(registryPath()));
-  EXPECT_EQ(otherFiles(), std::vector<std::string>{"vaults.json"});
+  // Neither is read: a folder, and a FIFO that would wait for a writer for ever.
+  for (const fs::file_type type : {fs::file_type::directory, fs::file_type::fifo}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    fs::remove_all(registryPath());
+    if (type == fs::file_type::directory) {
+      fs::create_directories(registryPath());
+    } else {
+      ASSERT_EQ(mkfifo(registryPath().c_str(), 0600), 0);
+    }
+    EXPECT_THROW(runUntilComplete(loadVaultRegistry()), platform::FileSystemError);
+    EXPECT_THROW(runUntilComplete(updateVaultRegistryEntry(record("default", "Neu"))),
+                 platform::FileSystemError);
+    EXPECT_EQ(fs::symlink_status(registryPath()).type(), type);
+    EXPECT_EQ(otherFiles(), std::vector<std::string>{"vaults.json"});
+  }
 }
 
 TEST_F(VaultRegistryTest, UpdateReplacesTheRecordWithTheSameId) {
@@ -173,29 +211,33 @@ TEST_F(VaultRegistryTest, UpdateOfAnUnknownIdFailsAndChangesNothing) {
   EXPECT_EQ(testing::readFileText(registryPath()), before);
 }
 
-TEST_F(VaultRegistryTest, FailedWriteKeepsThePreviousRegistry) {
+TEST_F(VaultRegistryTest, ALinkPlantedAtTheTemporaryNameRedirectsNothing) {
   runUntilComplete(writeVaultRegistry(vaultDirectory(), {record("a", "Eins")}));
-  std::string before = testing::readFileText(registryPath());
-  fs::create_directories(registryPath().string() + ".tmp");
-  EXPECT_THROW(runUntilComplete(updateVaultRegistryEntry(record("a", "Neu"))),
-               platform::FileSystemError);
-  EXPECT_EQ(testing::readFileText(registryPath()), before);
+  const fs::path victim = home_.home() / "victim";
+  testing::writeFileText(victim, "unberührt");
+  fs::create_symlink(victim, registryPath().string() + ".tmp");
+  runUntilComplete(updateVaultRegistryEntry(record("a", "Neu")));
+  EXPECT_EQ(testing::readFileText(victim), "unberührt");
+  EXPECT_FALSE(fs::is_symlink(registryPath()));
+  EXPECT_EQ(runUntilComplete(loadVaultRegistry()).at(0).name, "Neu");
+  EXPECT_EQ(otherFiles(), (std::vector<std::string>{"vaults.json", "vaults.json.tmp"}));
 }
 
 TEST_F(VaultRegistryTest, AFailingDiskLeavesOneCompleteRegistry) {
   using Call = testing::FailingFileSystem::Call;
-  const fs::path temporary = registryPath().string() + ".tmp";
+  const std::string temporary = registryPath().string() + ".tmp.";
   struct Case {
     Call call;
     int error;
     std::string operation;
-    fs::path failedPath;
+    std::string failedPath;
   };
   for (const Case& row : {
            Case{Call::write, ENOSPC, "Cannot write file", temporary},
            Case{Call::syncFile, EIO, "Cannot flush file", temporary},
            Case{Call::rename, EACCES, "Cannot rename file", temporary},
-           Case{Call::syncDirectory, EIO, "Cannot flush directory", vaultDirectory()},
+           Case{Call::syncDirectory, EIO, "Cannot flush directory",
+                vaultDirectory().string() + "'"},
        }) {
     SCOPED_TRACE(row.operation);
     fs::remove_all(vaultDirectory());
@@ -208,8 +250,7 @@ TEST_F(VaultRegistryTest, AFailingDiskLeavesOneCompleteRegistry) {
         ADD_FAILURE() << "no failure";
       } catch (const platform::FileSystemError& error) {
         EXPECT_EQ(error.errorNumber(), row.error);
-        EXPECT_TRUE(error.message().starts_with(row.operation + ", path = '" +
-                                                row.failedPath.string() + "'"))
+        EXPECT_TRUE(error.message().starts_with(row.operation + ", path = '" + row.failedPath))
             << error.message();
       }
     }
@@ -222,7 +263,7 @@ TEST_F(VaultRegistryTest, AFailingDiskLeavesOneCompleteRegistry) {
     std::vector<VaultMeta> records = runUntilComplete(loadVaultRegistry());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].name, replaced ? "Neu" : "Eins");
-    EXPECT_EQ(fs::exists(temporary), row.call == Call::rename);
+    EXPECT_EQ(otherFiles(), std::vector<std::string>{"vaults.json"});
 
     runUntilComplete(updateVaultRegistryEntry(record("a", "Zwei")));
     EXPECT_EQ(runUntilComplete(loadVaultRegistry()).at(0).name, "Zwei");

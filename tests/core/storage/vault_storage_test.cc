@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "core/records/exceptions.h"
 #include "tests/support/failing_file_system.h"
@@ -99,74 +100,146 @@ TEST_F(VaultStorageTest, WriteCreatesMissingFolders) {
   EXPECT_EQ(testing::readFileText(path), envelope("AA==").toJsonText());
 }
 
-TEST_F(VaultStorageTest, FailedWriteLeavesThePreviousCompleteFile) {
+// The names beside the vault file other than its backup: none may be left behind.
+std::vector<std::string> strayFiles(const fs::path& path) {
+  std::vector<std::string> stray;
+  const std::string file = path.filename().string();
+  for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path())) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(file) && name != file && name != file + ".backup") {
+      stray.push_back(name);
+    }
+  }
+  return stray;
+}
+
+TEST_F(VaultStorageTest, TheBackupIsTheOldFileItselfAndEachWriteFlushesOnceAndTheFolderOnce) {
+  fs::remove_all(vaultDirectory());
   fs::path path = vaultFilePath("default");
+  fs::path backup = path.string() + ".backup";
+  runUntilComplete(writeVaultFile(path, envelope("Zmlyc3Q=")));
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  {
+    // No fault: the disk only counts.
+    testing::FailingFileSystem disk({});
+    runUntilComplete(writeVaultFile(path, envelope("c2Vjb25k")));
+    EXPECT_EQ(disk.count(testing::FailingFileSystem::Call::syncFile), 1);
+    EXPECT_EQ(disk.count(testing::FailingFileSystem::Call::syncDirectory), 1);
+  }
+  struct stat kept {};
+  ASSERT_EQ(stat(backup.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, before.st_ino);  // linked, not rewritten
+  EXPECT_EQ(kept.st_nlink, 1u);
+  EXPECT_EQ(testing::readFileText(backup), envelope("Zmlyc3Q=").toJsonText());
+  EXPECT_EQ(strayFiles(path), std::vector<std::string>{});
+}
+
+TEST_F(VaultStorageTest, NothingPlantedAtTheCompanionNamesRedirectsAWrite) {
+  fs::remove_all(vaultDirectory());
+  fs::path path = vaultFilePath("default");
+  fs::path backup = path.string() + ".backup";
+  fs::path temporary = path.string() + ".tmp";
+  fs::path victim = home_.home() / "victim";
   runUntilComplete(writeVaultFile(path, envelope("Zmlyc3Q=")));
   std::string first = testing::readFileText(path);
-  // A directory where a companion file would go makes that step fail (even for root).
-  for (const char* blocked : {".tmp", ".backup"}) {
-    SCOPED_TRACE(blocked);
-    fs::path obstacle = path.string() + blocked;
-    fs::remove(obstacle);
-    fs::create_directories(obstacle);
-    std::string message = failureOf(writeVaultFile(path, envelope("c2Vjb25k")));
-    EXPECT_TRUE(
-        message.starts_with("Fehler beim Speichern der Tresor-Datei: FileSystemException: "))
-        << message;
-    EXPECT_EQ(testing::readFileText(path), first);
-    fs::remove_all(obstacle);
-  }
+
+  testing::writeFileText(victim, "unberührt");
+  fs::create_symlink(victim, temporary);
+  fs::create_symlink(victim, backup);
+  runUntilComplete(writeVaultFile(path, envelope("c2Vjb25k")));
+  EXPECT_EQ(testing::readFileText(victim), "unberührt");
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(testing::readFileText(path), envelope("c2Vjb25k").toJsonText());
+  EXPECT_FALSE(fs::is_symlink(backup));  // the link itself was replaced, not its target
+  EXPECT_EQ(testing::readFileText(backup), first);
+  EXPECT_TRUE(fs::is_symlink(temporary));  // not ours: left alone
+  fs::remove(temporary);
+
+  // A folder at the backup's name stops the write before anything changed.
+  fs::remove(backup);
+  fs::create_directories(backup / "inhalt");
+  std::string message = failureOf(writeVaultFile(path, envelope("ZHJpdHRl")));
+  EXPECT_TRUE(
+      message.starts_with("Fehler beim Speichern der Tresor-Datei: FileSystemException: "
+                          "Cannot rename file, path = '" +
+                          path.string() + ".tmp."))
+      << message;
+  EXPECT_EQ(testing::readFileText(path), envelope("c2Vjb25k").toJsonText());
+  fs::remove_all(backup);
+  EXPECT_EQ(strayFiles(path), std::vector<std::string>{});
 }
 
 TEST_F(VaultStorageTest, AFailingDiskLeavesCompleteVersionsOfTheFileAndItsBackup) {
   using Call = testing::FailingFileSystem::Call;
+  using Fault = testing::FailingFileSystem::Fault;
+  const std::string first = envelope("Zmlyc3Q=").toJsonText();
   const std::string second = envelope("endlaXRl").toJsonText();
   const std::string third = envelope("ZHJpdHRl").toJsonText();
   const fs::path path = vaultFilePath("default");
   const fs::path backup = path.string() + ".backup";
-  const fs::path temporary = path.string() + ".tmp";
+  const std::string temporary = path.string() + ".tmp.";
   struct Case {
-    Call call;
-    int nth;  // the backup is written and flushed before the vault file
-    int error;
-    std::string operation;
-    fs::path failedPath;
+    // In order: the backup is linked and renamed into place, then the new file is written,
+    // flushed and renamed, then the folder is flushed. Without hard links the backup is a copy
+    // written and flushed first.
+    std::vector<Fault> faults;
+    std::string operation;  // empty: the write succeeds
+    std::string failedPath;
     std::string fileAfter;
-    std::string backupAfter;  // empty: no backup
+    std::string backupAfter;
   };
-  for (const Case& row : {
-           Case{Call::write, 1, ENOSPC, "Cannot write file", backup, second, ""},
-           Case{Call::syncFile, 1, EIO, "Cannot flush file", backup, second, ""},
-           Case{Call::write, 2, ENOSPC, "Cannot write file", temporary, second, second},
-           Case{Call::syncFile, 2, EIO, "Cannot flush file", temporary, second, second},
-           Case{Call::rename, 1, EACCES, "Cannot rename file", temporary, second, second},
+  for (const Case& row : std::vector<Case>{
+           {{{Call::link, 1, EIO}}, "Cannot link file", temporary, second, first},
+           {{{Call::rename, 1, EACCES}}, "Cannot rename file", temporary, second, first},
+           {{{Call::write, 1, ENOSPC}}, "Cannot write file", temporary, second, second},
+           {{{Call::syncFile, 1, EIO}}, "Cannot flush file", temporary, second, second},
+           {{{Call::rename, 2, EACCES}}, "Cannot rename file", temporary, second, second},
            // The new file has already taken the old one's place when the folder's flush fails.
-           Case{Call::syncDirectory, 1, EIO, "Cannot flush directory", path.parent_path(), third,
-                second},
+           {{{Call::syncDirectory, 1, EIO}},
+            "Cannot flush directory",
+            path.parent_path().string(),
+            third,
+            second},
+           // A file system without hard links gets a copy as the backup.
+           {{{Call::link, 1, EXDEV}}, "", "", third, second},
+           {{{Call::link, 1, EPERM}, {Call::write, 1, ENOSPC}},
+            "Cannot write file",
+            temporary,
+            second,
+            first},
+           {{{Call::link, 1, EXDEV}, {Call::syncFile, 1, EIO}},
+            "Cannot flush file",
+            temporary,
+            second,
+            first},
        }) {
-    SCOPED_TRACE(row.operation + " " + row.failedPath.filename().string());
+    SCOPED_TRACE(row.operation + " " + std::to_string(row.faults.size()));
     fs::remove_all(path.parent_path());
     runUntilComplete(writeVaultFile(path, envelope("Zmlyc3Q=")));
     runUntilComplete(writeVaultFile(path, envelope("endlaXRl")));
     {
-      testing::FailingFileSystem disk(row.call, row.nth, row.error);
+      testing::FailingFileSystem disk(row.faults);
       std::string message = failureOf(writeVaultFile(path, envelope("ZHJpdHRl")));
-      EXPECT_TRUE(message.starts_with(
-          "Fehler beim Speichern der Tresor-Datei: FileSystemException: " + row.operation +
-          ", path = '" + row.failedPath.string() + "'"))
-          << message;
-      EXPECT_TRUE(message.ends_with("errno = " + std::to_string(row.error) + ")")) << message;
+      if (row.operation.empty()) {
+        EXPECT_EQ(message, "(no LocalStorageException)");
+      } else {
+        EXPECT_TRUE(message.starts_with(
+            "Fehler beim Speichern der Tresor-Datei: FileSystemException: " + row.operation +
+            ", path = '" + row.failedPath))
+            << message;
+      }
     }
     EXPECT_EQ(testing::readFileText(path), row.fileAfter);
     EXPECT_EQ(runUntilComplete(readVaultFile(path))->toJsonText(), row.fileAfter);
-    EXPECT_EQ(fs::exists(backup), !row.backupAfter.empty());
     EXPECT_EQ(testing::readFileText(backup), row.backupAfter);
-    EXPECT_EQ(testing::readFileText(temporary), row.call == Call::rename ? third : "");
+    EXPECT_EQ(modeOf(backup), 0600u);
+    EXPECT_EQ(strayFiles(path), std::vector<std::string>{});
 
     runUntilComplete(writeVaultFile(path, envelope("ZHJpdHRl")));
     EXPECT_EQ(testing::readFileText(path), third);
     EXPECT_EQ(testing::readFileText(backup), row.fileAfter);
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(strayFiles(path), std::vector<std::string>{});
   }
 }
 
@@ -210,6 +283,47 @@ TEST_F(VaultStorageTest, ReadingReportsWhatIsWrongWithTheFile) {
   EXPECT_TRUE(message.starts_with("Fehler beim Lesen der Tresor-Datei: FileSystemException: "))
       << message;
   EXPECT_FALSE(vaultFileExists(path));
+}
+
+TEST_F(VaultStorageTest, OnlyRegularFilesOfASaneSizeAreRead) {
+  fs::path path = vaultFilePath("hostile");
+  fs::path aside = home_.home() / "aside";
+  const std::string refused = "Fehler beim Lesen der Tresor-Datei: FileSystemException: ";
+  struct Case {
+    std::string what;
+    std::function<void()> plant;
+    std::string messageStart;
+  };
+  for (const Case& row : std::vector<Case>{
+           // Neither may wait for a writer or read for ever.
+           {"fifo", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+            refused + "Not a regular file, path = '" + path.string() + "'"},
+           {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); },
+            refused + "Not a regular file, path = '" + path.string() + "'"},
+           {"sparse file above the limit",
+            [&] {
+              testing::writeFileText(path, "{");
+              fs::resize_file(path, (uintmax_t{128} << 20) + 1);
+            },
+            refused + "File too large, path = '" + path.string() + "'"},
+           // A vault file the user keeps elsewhere through a link still opens.
+           {"link to a vault file",
+            [&] {
+              testing::writeFileText(aside, envelope("AA==").toJsonText());
+              fs::create_symlink(aside, path);
+            },
+            ""},
+       }) {
+    SCOPED_TRACE(row.what);
+    fs::remove(path);
+    row.plant();
+    if (row.messageStart.empty()) {
+      EXPECT_EQ(runUntilComplete(readVaultFile(path))->toJsonText(), envelope("AA==").toJsonText());
+    } else {
+      std::string message = failureOf(readVaultFile(path));
+      EXPECT_TRUE(message.starts_with(row.messageStart)) << message;
+    }
+  }
 }
 
 }  // namespace

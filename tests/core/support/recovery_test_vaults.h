@@ -30,6 +30,7 @@ class VaultServiceHarness {
   VaultServiceHarness() : service_(neighbours_.dependencies()) {}
   core::VaultService& service() { return service_; }
   const TempHome& home() const { return neighbours_.home_; }
+  VaultServiceNeighbours& neighbours() { return neighbours_; }
 
  private:
   VaultServiceNeighbours neighbours_;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/crypto/vault_kdf_config.h"
 #include "core/service/secure_clipboard.h"
@@ -38,8 +40,15 @@ struct VaultServiceNeighbours {
             .autofill = autofill_,
             .timers = clock_,
             .preferences = preferences_,
-            .newKdfConfig = &cheapKdfConfig};
+            .newKdfConfig = [this] {
+              // Called while an operation runs between its waits: lets a test act right there.
+              if (onNewKdfConfig) std::exchange(onNewKdfConfig, nullptr)();
+              return cheapKdfConfig();
+            }};
   }
+
+  // Runs once, at the next time the service asks for fresh KDF parameters.
+  std::function<void()> onNewKdfConfig;
 
   TempHome home_;
   VirtualClock clock_;

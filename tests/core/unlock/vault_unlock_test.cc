@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,6 +25,7 @@
 #include "tests/core/support/vault_unlock_fixtures.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/recording_autofill.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
@@ -70,6 +71,11 @@ class VaultUnlockTest : public ::testing::Test {
   // Registry records in this order, then a started service whose active vault is the first.
   VaultService& start(std::vector<VaultMeta> records) {
     runUntilComplete(writeVaultRegistry(vaultDirectory(), records));
+    makeService();
+    runUntilComplete(service_->initialize());
+    return *service_;
+  }
+  void makeService() {
     service_ = std::make_unique<VaultService>(VaultServiceDependencies{
         .clipboard = clipboard_,
         .autofill = autofill_,
@@ -77,8 +83,6 @@ class VaultUnlockTest : public ::testing::Test {
         .preferences = preferences_,
         .secureStorage = &secureStorage_,
     });
-    runUntilComplete(service_->initialize());
-    return *service_;
   }
   std::string unlock(const std::string& password) {
     std::string failure = failureOf(service_->unlockWithPassword(SecretBytes::fromText(password)));
@@ -136,8 +140,8 @@ TEST_F(VaultUnlockTest, ALegacyFileThatCannotBeRewrittenStillOpensAndIsRewritten
   writeVaultFixtures({personalVault(pathOf("alt"), "legacy", "Passwort", payloadWithEntry("Alt"))});
   VaultService& service = start({record("alt")});
   const std::string original = readFileText(pathOf("alt"));
-  // A directory where the temporary file must go makes every write fail, even for root.
-  fs::create_directories(pathOf("alt") + ".tmp/blocker");
+  // A directory where the backup must go makes every rewrite fail, even for root.
+  fs::create_directories(pathOf("alt") + ".backup/blocker");
 
   EXPECT_EQ(open("Passwort"), "");
   EXPECT_EQ(service.state(), VaultState::unlocked);
@@ -146,7 +150,7 @@ TEST_F(VaultUnlockTest, ALegacyFileThatCannotBeRewrittenStillOpensAndIsRewritten
   EXPECT_EQ(readFileText(pathOf("alt")), original);
 
   service.lockAll();
-  fs::remove_all(pathOf("alt") + ".tmp");
+  fs::remove_all(pathOf("alt") + ".backup");
   EXPECT_EQ(open("Passwort"), "");
   EXPECT_TRUE(fileOnDisk("alt").hasWrappedKey());
   EXPECT_TRUE(service.vaultKey());
@@ -478,6 +482,28 @@ TEST_F(VaultUnlockTest, PendingFirmKeysAreDeletedOnlyForTheVaultTheirKeyNames) {
   runUntilComplete(VaultServiceInternals(*service_).cleanupPendingFirmKeys());
   EXPECT_FALSE(preferences_.containsKey("brimlode_pending_firm_delete_d"));
   EXPECT_FALSE(runUntilComplete(readFirmVaultKeyOf("d")));
+}
+
+// Reading must not depend on writing: without "vaults.json" and with a full disk an intact vault
+// still opens, and the rebuilt registry reaches the disk with the next change.
+TEST_F(VaultUnlockTest, AnIntactVaultOpensWhenItsRebuiltRegistryCannotBeWritten) {
+  writeVaultFixtures(
+      {personalVault(pathOf("default"), "wrapped", "Passwort", payloadWithEntry("Alt"))});
+  makeService();
+  {
+    ::brimlode::testing::FailingFileSystem disk(::brimlode::testing::FailingFileSystem::Call::write,
+                                                1, ENOSPC);
+    runUntilComplete(service_->initialize());
+    EXPECT_EQ(unlock("Passwort"), "");
+  }
+  EXPECT_EQ(service_->state(), VaultState::unlocked);
+  EXPECT_EQ(titleOfFirstEntry(), "Alt");
+  EXPECT_EQ(service_->currentVault()->id, "default");
+  EXPECT_FALSE(fs::exists(vaultDirectory() / "vaults.json"));
+
+  runUntilComplete(service_->renameVault("default", "Privat"));
+  EXPECT_EQ(runUntilComplete(loadVaultRegistry()).at(0).name, "Privat");
+  EXPECT_TRUE(fs::exists(vaultDirectory() / "vaults.json"));
 }
 
 }  // namespace

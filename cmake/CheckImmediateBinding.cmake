@@ -1,0 +1,32 @@
+# cmake -DBUILD_DIR=<dir> -P CheckImmediateBinding.cmake
+# Fails when a program or shared library built in BUILD_DIR is not linked for immediate binding
+# (-z now): lazy binding makes the dynamic linker save registers, key material among them, on the
+# stack of whichever thread first calls a function.
+file(GLOB_RECURSE candidates LIST_DIRECTORIES false "${BUILD_DIR}/*")
+set(failures "")
+set(count 0)
+foreach(file IN LISTS candidates)
+  if(file MATCHES "/CMakeFiles/" OR file MATCHES "\\.(o|a|cmake|txt|json|log)$")
+    continue()
+  endif()
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  execute_process(COMMAND readelf -d "${file}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status
+                  ERROR_QUIET)
+  if(NOT status EQUAL 0 OR NOT dynamic MATCHES "\\(DYNAMIC\\)|Dynamic section")
+    continue()
+  endif()
+  math(EXPR count "${count} + 1")
+  if(NOT dynamic MATCHES "BIND_NOW" AND NOT dynamic MATCHES "FLAGS_1[^\n]*NOW")
+    string(APPEND failures "\n  ${file}")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "No programs or libraries found in ${BUILD_DIR}")
+endif()
+if(failures)
+  message(FATAL_ERROR "Built without immediate binding (-z now):${failures}")
+endif()
+message(STATUS "${count} programs and libraries bind immediately")

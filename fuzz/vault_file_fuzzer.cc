@@ -1,0 +1,17 @@
+// The envelope reader on any bytes: it may refuse them, never crash.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/envelope/vault_file.h"
+#include "platform/brimlode_exception.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    brimlode::core::VaultFile::fromJsonText(
+        std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const brimlode::platform::BrimlodeException&) {
+    // A refusal in the program's own terms is the expected answer to a damaged file.
+  }
+  return 0;
+}
