@@ -72,8 +72,13 @@ void VaultService::spawnLoggingFailure(Task<void> task, std::string diagnostic) 
 }
 
 void VaultService::pushEntriesToAutofill() {
-  std::vector<VaultEntry> entries =
-      active_.vaultData ? active_.vaultData->entries : std::vector<VaultEntry>{};
+  std::vector<VaultEntry> entries;
+  if (autofillCopy_) {
+    entries = std::move(*autofillCopy_);
+    autofillCopy_.reset();
+  } else if (active_.vaultData) {
+    entries = active_.vaultData->entries;
+  }
   logger_.info("Autofill: pushing " + std::to_string(entries.size()) +
                " entries to native service");
   // Autofill is a convenience: its failures never reach the vault's own operations.
@@ -140,6 +145,7 @@ void VaultService::clearClipboardInBackground(std::string_view failureDiagnostic
 
 void VaultService::lock() {
   ++lockGeneration_;
+  autofillCopy_.reset();
   if (active_.meta) {
     if (auto session = unlockedSessions_.take(active_.meta->id)) session->keys.wipe();
   }

@@ -319,7 +319,9 @@ class VaultService {
       const VaultKdfConfig& kdf, const VaultFile& envelope);
   // Decrypts and decodes the payload; rewrites a legacy file, whose new envelope and vault key then
   // replace those given.
-  platform::Task<VaultData> openPayload(std::string path, VaultFile& file, VaultKeys& keys);
+  // For the active vault the worker also makes the copy of the entries that autofill gets.
+  platform::Task<OpenedPayload> openPayload(std::string path, VaultFile& file, VaultKeys& keys,
+                                            bool forActiveVault);
   platform::Task<void> cleanupPendingFirmKeys();
 
   // The background unlock of the other vaults.
@@ -370,6 +372,9 @@ class VaultService {
   ActiveVault active_;
   std::optional<std::string> errorMessage_;
   platform::TimerHandle autoLockTimer_;
+  // The active vault's entries as copied by the worker that opened or sealed them, for the next
+  // hand-over to autofill.
+  std::optional<std::vector<VaultEntry>> autofillCopy_;
   // Raised by every lock: an open that was running then must not unlock afterwards.
   uint64_t lockGeneration_ = 0;
   UnlockedVaultSessions unlockedSessions_;

@@ -58,7 +58,8 @@ void VaultService::finishBackgroundUnlock(uint64_t generation) {
 Task<UnlockedVaultSession> VaultService::openBesideActive(const VaultMeta& meta, VaultFile file,
                                                           ReachedKeys keys) {
   std::string path = vaultFilePath(meta.id).string();
-  VaultData data = co_await openPayload(path, file, keys);
+  OpenedPayload opened = co_await openPayload(path, file, keys, false);
+  VaultData data = std::move(opened.data);
   if (keys.foundMemberKey && !meta.userId) {
     spawnLoggingFailure(fillMissingUserId(meta.id, *keys.foundMemberKey),
                         "Registry update of a member key failed: ");

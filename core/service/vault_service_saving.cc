@@ -66,15 +66,20 @@ Task<void> VaultService::saveVaultData(VaultData data) {
   auto snapshot = std::make_shared<VaultData>(std::move(data));
   auto previous = std::make_shared<const std::optional<VaultFile>>(active_.vaultFile);
   auto keys = std::make_shared<const VaultKeys>(active_.keys->copy());
-  auto seal = [snapshot, previous, keys, deviceId = deviceId_, now = platform::currentTimeMs()]() {
-    auto build = [snapshot, previous, keys, deviceId, now] {
+  auto entriesCopy = std::make_shared<std::vector<VaultEntry>>();
+  auto seal = [snapshot, previous, keys, entriesCopy, deviceId = deviceId_,
+               now = platform::currentTimeMs()]() {
+    auto build = [snapshot, previous, keys, entriesCopy, deviceId, now] {
+      *entriesCopy = snapshot->entries;  // autofill's copy, made here rather than on the loop
       return buildSavedEnvelope(*snapshot, *previous, *keys, deviceId, now);
     };
     return platform::runOffMainLoop(std::move(build));
   };
   Task<VaultFile> write = writeSealedVaultFileQueued(path, std::move(seal));
   VaultFile written = co_await write;
+  autofillCopy_ = std::move(*entriesCopy);
   adoptSavedVault(vaultId, path, std::move(*snapshot), std::move(written));
+  autofillCopy_.reset();  // not taken when another vault became the active one meanwhile
   if (afterChangeHook_) afterChangeHook_();
 }
 

@@ -70,10 +70,12 @@ Task<std::optional<WrappedKeyUpgrade>> VaultService::upgradeToWrappedVaultKey(
   co_return std::move(upgrade);
 }
 
-Task<VaultData> VaultService::openPayload(std::string path, VaultFile& file, VaultKeys& keys) {
+Task<OpenedPayload> VaultService::openPayload(std::string path, VaultFile& file, VaultKeys& keys,
+                                              bool forActiveVault) {
   // The decrypt and the parse run on a worker; the legacy layout's text comes back for its rewrite.
   const bool upgrades = keys.kdf && needsWrappedKeyUpgrade(file);
-  OpenedPayload opened = co_await openPayloadOffMainLoop(file, keys, upgrades);
+  OpenedPayload opened = co_await openPayloadOffMainLoop(
+      file, keys, {.keepText = upgrades, .copyEntries = forActiveVault});
   if (upgrades) {
     std::optional<WrappedKeyUpgrade> upgrade;
     try {
@@ -89,7 +91,8 @@ Task<VaultData> VaultService::openPayload(std::string path, VaultFile& file, Vau
       keys.vaultKey = std::move(upgrade->vaultKey);
     }
   }
-  co_return std::move(opened.data);
+  opened.text.reset();
+  co_return opened;
 }
 
 Task<void> VaultService::fillMissingUserId(std::string vaultId, std::string memberKey) {
@@ -110,7 +113,7 @@ void VaultService::ensureNotLockedSince(uint64_t lockGeneration) const {
 Task<void> VaultService::adoptOpenedVault(VaultFile file, ReachedKeys keys,
                                           bool awaitRegistryUpdate, uint64_t lockGeneration) {
   const std::string path = *active_.path;
-  VaultData data = co_await openPayload(path, file, keys);
+  OpenedPayload opened = co_await openPayload(path, file, keys, true);
   ensureNotLockedSince(lockGeneration);
   if (keys.foundMemberKey && active_.meta && !active_.meta->userId) {
     Task<void> update = fillMissingUserId(active_.meta->id, *keys.foundMemberKey);
@@ -123,7 +126,8 @@ Task<void> VaultService::adoptOpenedVault(VaultFile file, ReachedKeys keys,
   ensureNotLockedSince(lockGeneration);
   active_.vaultFile = std::move(file);
   active_.keys = std::move(static_cast<VaultKeys&>(keys));
-  active_.vaultData = std::move(data);
+  active_.vaultData = std::move(opened.data);
+  autofillCopy_ = std::move(opened.entriesCopy);
 }
 
 Task<void> VaultService::openActiveVault(KeyReach reach, bool awaitRegistryUpdate,

@@ -94,10 +94,10 @@ bool vaultFileExists(const fs::path& path) {
 
 platform::Task<void> writeVaultFile(fs::path path, VaultFile file) {
   try {
-    std::string text = file.toJsonText();
-    platform::Task<void> write =
-        platform::runInWorker([path, text = std::move(text)] { writeEnvelopeText(path, text); },
-                              platform::WorkerMechanism::threadPool);
+    // The envelope text (megabytes of base64 for a large vault) is made on the worker too.
+    platform::Task<void> write = platform::runInWorker(
+        [path, file = std::move(file)] { writeEnvelopeText(path, file.toJsonText()); },
+        platform::WorkerMechanism::threadPool);
     co_await write;
   } catch (const std::exception& error) {
     throw LocalStorageException("Fehler beim Speichern der Tresor-Datei: " +

@@ -229,7 +229,7 @@ SecretBytes decryptPayloadText(const VaultFile& file, const VaultKeys& keys) {
 }
 
 Task<OpenedPayload> openPayloadOffMainLoop(const VaultFile& file, const VaultKeys& keys,
-                                           bool keepText) {
+                                           PayloadOpening opening) {
   // The worker gets copies of its own: the caller may lock and wipe its keys meanwhile.
   struct Sealed {
     std::string data;
@@ -238,11 +238,12 @@ Task<OpenedPayload> openPayloadOffMainLoop(const VaultFile& file, const VaultKey
   };
   auto sealed =
       std::make_shared<const Sealed>(Sealed{file.data, file.encryption, keys.payloadKey().copy()});
-  auto open = [sealed, keepText]() {
+  auto open = [sealed, opening]() {
     SecretBytes text =
         openVaultText(sealed->data, sealed->encryption.iv, sealed->encryption.tag, sealed->key);
     OpenedPayload opened{VaultData::fromJsonText(text.textView())};
-    if (keepText) opened.text = std::move(text);
+    if (opening.keepText) opened.text = std::move(text);
+    if (opening.copyEntries) opened.entriesCopy = opened.data.entries;
     return opened;
   };
   Task<OpenedPayload> run = platform::runOffMainLoop(std::move(open));

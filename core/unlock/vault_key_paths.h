@@ -62,17 +62,23 @@ ReachedKeys reachKeysWithStoredKey(const VaultFile& file, platform::SecretBytes 
 // does not fit or the file is damaged.
 platform::SecretBytes decryptPayloadText(const VaultFile& file, const VaultKeys& keys);
 
-// A payload opened off the main loop: its records, and the decrypted text when it was asked for
-// (to rewrite the file in another layout).
+// A payload opened off the main loop: its records, the decrypted text when it was asked for (to
+// rewrite the file in another layout), and a copy of the entries when asked for (to hand over to
+// autofill without copying them on the main loop).
 struct OpenedPayload {
   VaultData data;
   std::optional<platform::SecretBytes> text{};
+  std::optional<std::vector<VaultEntry>> entriesCopy{};
+};
+struct PayloadOpening {
+  bool keepText = false;
+  bool copyEntries = false;
 };
 
 // Decrypts, checks and decodes the payload on a worker thread, so that the main loop only takes
 // the finished records. Fails as decryptPayloadText does, or with FormatError or TypeError for a
 // payload that is no vault content.
 platform::Task<OpenedPayload> openPayloadOffMainLoop(const VaultFile& file, const VaultKeys& keys,
-                                                     bool keepText);
+                                                     PayloadOpening opening);
 
 }  // namespace brimlode::core
