@@ -32,7 +32,8 @@ struct DecodedRegistry {
 
 bool hasUnsafeId(const JsonValue& element) {
   if (!element.is(JsonValue::Type::object)) return false;
-  const JsonValue* id = JsonFields(element, "VaultMeta").find("id");
+  const JsonFields fields(element, "VaultMeta");
+  const JsonValue* id = fields.find("id");
   return id != nullptr && id->is(JsonValue::Type::string) &&
          !isValidVaultId(std::string(id->text()));
 }
