@@ -127,6 +127,18 @@ class VaultService {
   // The entries of the active vault, then those of every other open vault.
   std::vector<CrossVaultEntryRow> entriesOfUnlockedVaults() const;
 
+  // The vaults whose entries the vault home lists. The selection lives only in memory and keeps
+  // the order in which vaults were chosen; while nothing is chosen the current vault alone is
+  // shown.
+  std::vector<std::string> shownVaultIds() const;
+  bool isVaultShown(std::string_view vaultId) const;
+  // Shows or hides a vault's entries and notifies; the data revision stays. While a current vault
+  // exists the selection never becomes empty: hiding the only shown vault keeps it shown.
+  void setVaultShown(const std::string& vaultId, bool shown);
+  // One row per entry of every shown vault that is open, vault by vault in the selection's order;
+  // shown vaults that are locked give no rows.
+  std::vector<CrossVaultEntryRow> entriesOfShownVaults() const;
+
   VaultState state() const { return state_; }
   const std::optional<VaultData>& vaultData() const { return active_.vaultData; }
   const std::optional<VaultFile>& activeVaultFile() const { return active_.vaultFile; }
@@ -143,7 +155,6 @@ class VaultService {
     return backgroundUnlockErrors_;
   }
   bool backgroundUnlockCancelled() const { return backgroundUnlockCancelled_; }
-  const std::set<std::string>& shownVaultIds() const { return shownVaultIds_; }
   int64_t revision() const { return revision_; }
   const std::string& deviceId() const { return deviceId_; }
   const std::vector<VaultMeta>& registry() const { return registry_; }
@@ -248,6 +259,11 @@ class VaultService {
   std::string pathOfCurrentVault() const;
   // The registry record with that id; nullptr when the registry holds none.
   const VaultMeta* registryRecord(std::string_view vaultId) const;
+  // A vault that became current joins a selection that is not empty, so that the vault where new
+  // entries go is always listed.
+  void showCurrentVaultInSelection();
+  // A deleted vault leaves the selection.
+  void dropFromShownVaults(std::string_view vaultId);
 
   // Saving: encrypts the active vault's data into a new envelope in the layout of the previous
   // one and writes it atomically. Does not notify.
@@ -384,7 +400,8 @@ class VaultService {
   bool backgroundUnlockCancelled_ = false;
   // Raised by every start of a background unlock: an older run stops at its next check.
   uint64_t backgroundUnlockGeneration_ = 0;
-  std::set<std::string> shownVaultIds_;
+  // The shown-vault selection: unique ids in the order they were added.
+  std::vector<std::string> shownVaultSelection_;
   // The change queue; its tail is the pending mutation.
   platform::FifoQueue changeQueue_;
   int64_t revision_ = 0;

@@ -147,6 +147,7 @@ Task<void> VaultService::deleteVault(std::string vaultId) {
     session->keys.wipe();
   }
   co_await removeVaultRegistryEntry(vaultId);
+  dropFromShownVaults(vaultId);
   co_await reloadRegistry();
   notifyListeners();
 }
@@ -158,6 +159,7 @@ Task<void> VaultService::switchVault(VaultMeta target) {
   std::optional<UnlockedVaultSession> session = unlockedSessions_.take(target.id);
   active_.path = path;
   active_.meta = target;
+  showCurrentVaultInSelection();
   rememberLastActiveVault(target.id);
   // The vault left behind keeps copies of its keys in its session, if it has one.
   active_.close();

@@ -203,6 +203,7 @@ Task<void> VaultService::unlockWithPassword(SecretBytes password) {
       }
       if (lockGeneration != lockGeneration_) break;
       if (opened) {
+        showCurrentVaultInSelection();
         rememberLastActiveVault(meta.id);
         break;
       }
@@ -277,6 +278,7 @@ Task<void> VaultService::unlockWithStoredKeys(std::map<std::string, SecretBytes>
       makeCurrentVault(meta);
       opened = co_await tryUnlockWithStoredKey(key.copy(), meta.userId, lockGeneration);
       if (opened) {
+        showCurrentVaultInSelection();
         rememberLastActiveVault(vaultId);
         break;
       }

@@ -77,16 +77,16 @@ class VaultManagementTest : public VaultServiceTest {
     return runUntilComplete(service().addVault(name, false, firmVaults_));
   }
 
-  // A vault with its own password, entered into the registry as sync would; the result is the
-  // session that a background unlock with that password would keep.
+  // A vault with its own password and content, entered into the registry as sync would; the
+  // result is the session that a background unlock with that password would keep.
   core::UnlockedVaultSession addVaultWithOwnPassword(const std::string& name,
                                                      const std::string& password,
-                                                     core::VaultMeta& meta) {
+                                                     core::VaultMeta& meta,
+                                                     core::VaultData data = {}) {
     meta = runUntilComplete(core::addVaultRegistryEntry(name));
     core::VaultKdfConfig kdf = cheapKdfConfig();
     platform::SecretBytes passwordKey = runUntilComplete(core::deriveVaultKey(password, kdf));
     platform::SecretBytes vaultKey = core::secureRandomBytes32();
-    core::VaultData data;
     core::VaultFile file = core::sealVaultData(data, vaultKey, "anderes Gerät");
     file.kdf = kdf;
     core::CipherResult wrapped = core::wrapVaultKey(vaultKey, passwordKey);
