@@ -1,5 +1,7 @@
 #include "core/records/vault_data.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -34,6 +36,20 @@ VaultData VaultData::fromJson(const JsonValue& json) {
 
 VaultData VaultData::fromJsonText(std::string_view text) {
   return fromJson(JsonDocument::parseObject(text, "VaultData").root());
+}
+
+std::vector<VaultEntry> VaultData::favoriteEntries() const {
+  std::vector<VaultEntry> favorites;
+  std::copy_if(entries.begin(), entries.end(), std::back_inserter(favorites),
+               [](const VaultEntry& entry) { return entry.favorite; });
+  return favorites;
+}
+
+std::vector<VaultEntry> VaultData::entriesInCategory(std::string_view category) const {
+  std::vector<VaultEntry> inCategory;
+  std::copy_if(entries.begin(), entries.end(), std::back_inserter(inCategory),
+               [category](const VaultEntry& entry) { return entry.category == category; });
+  return inCategory;
 }
 
 std::string encodeVaultData(const VaultData& data) { return jsonTextOf(data); }

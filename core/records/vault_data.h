@@ -21,6 +21,11 @@ struct VaultData {
   std::vector<std::string> categories = defaultVaultCategories();
   VaultSettings settings{};
 
+  // Copies of the favourite entries, and of the entries whose category is exactly the text, in
+  // stored order. (The entry list filters its shared rows by the same rules instead of copying.)
+  std::vector<VaultEntry> favoriteEntries() const;
+  std::vector<VaultEntry> entriesInCategory(std::string_view category) const;
+
   void writeJson(JsonWriter& out) const;
   static VaultData fromJson(const JsonValue& json);
   // Decodes the JSON text, which must hold an object; malformed text raises platform::FormatError.

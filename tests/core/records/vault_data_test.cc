@@ -89,17 +89,35 @@ TEST(VaultDataTest, MalformedPayloadsAreRejected) {
     EXPECT_EQ(testing::errorTextOf([&] { VaultData::fromJsonText(c.text); }), c.error) << c.text;
   }
   // Damaged or hostile texts are refused as malformed, whatever the parser's own complaint.
-  const std::string deep = "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') +
-                           ",\"entries\":[]}";
+  const std::string deep =
+      "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"entries\":[]}";
   for (const std::string& text :
        {std::string("{\"entries\":[}"), std::string("{\"categories\":[\"\xFF\"]}"), deep,
         std::string(R"({"entries":[],"settings":{"autoLockMinutes":1e400}})"),
         std::string("{\"entries\":[]}\0{\"entries\":[{}]}", 34),
         std::string(R"({"entries":[]} [])")}) {
-    EXPECT_TRUE(testing::errorTextOf([&] { VaultData::fromJsonText(text); })
-                    .starts_with("FormatException: VaultData: invalid JSON: "))
+    EXPECT_TRUE(testing::errorTextOf([&] {
+                  VaultData::fromJsonText(text);
+                }).starts_with("FormatException: VaultData: invalid JSON: "))
         << text.substr(0, 60);
   }
+}
+
+TEST(VaultDataTest, FavouritesAndCategoriesKeepTheStoredOrder) {
+  VaultData data;
+  data.entries = {VaultEntry{.id = "1", .category = "Banking", .favorite = true},
+                  VaultEntry{.id = "2", .category = "banking"},
+                  VaultEntry{.id = "3", .favorite = false},
+                  VaultEntry{.id = "4", .category = "Banking", .favorite = true}};
+  auto ids = [](const std::vector<VaultEntry>& entries) {
+    std::vector<std::string> result;
+    for (const VaultEntry& entry : entries) result.push_back(entry.id);
+    return result;
+  };
+  EXPECT_EQ(ids(data.favoriteEntries()), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(ids(data.entriesInCategory("Banking")), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(ids(data.entriesInCategory("banking")), std::vector<std::string>{"2"});
+  EXPECT_TRUE(data.entriesInCategory("").empty());
 }
 
 TEST(VaultDataTest, WritingATextThatIsNotUtf8FailsInsteadOfWritingABrokenPayload) {
