@@ -118,6 +118,23 @@ class AppRootTest : public ::testing::Test,
     return page == nullptr ? "progress" : page->typeName();
   }
   core::VaultServiceInternals internals() { return core::VaultServiceInternals(vault_); }
+
+  void oneMinuteAutoLock() {
+    core::VaultSettings settings = vault_.vaultData()->settings;
+    settings.autoLockMinutes = 1;
+    brimlode::testing::runUntilComplete(vault_.updateSettings(settings));
+  }
+
+  // With a one-minute auto-lock, user input at 50 s keeps the vault open at 100 s; it locks by
+  // 111 s.
+  void expectActivityAt50sPushesTheLockOut(const std::function<void()>& input) {
+    clock_.advanceBy(50s);
+    input();
+    clock_.advanceBy(50s);
+    EXPECT_EQ(vault_.state(), VaultState::unlocked);
+    clock_.advanceBy(11s);
+    EXPECT_EQ(vault_.state(), VaultState::locked);
+  }
   Navigator& navigator() { return root_->shell().navigator(); }
 
   // Pushes a page holding a text field with a text in it; gives the field.
@@ -261,16 +278,9 @@ TEST_F(AppRootTest, ASyncRunDueAfterTheStartScreenWentStartsNothing) {
   EXPECT_EQ(sync_.runs, 0);
 }
 
-// Sets the auto-lock to one minute.
-void oneMinuteAutoLock(core::VaultService& vault) {
-  core::VaultSettings settings = vault.vaultData()->settings;
-  settings.autoLockMinutes = 1;
-  brimlode::testing::runUntilComplete(vault.updateSettings(settings));
-}
-
 TEST_F(AppRootTest, APointerPressRestartsTheAutoLockAndStillClicksTheButton) {
   createVault();
-  oneMinuteAutoLock(vault_);
+  oneMinuteAutoLock();
   startRoot();
   Gtk::Button* button = nullptr;
   int clicks = 0;
@@ -285,19 +295,13 @@ TEST_F(AppRootTest, APointerPressRestartsTheAutoLockAndStillClicksTheButton) {
   brimlode::testing::drainMainContext();
   testing::snapshot(window_);
 
-  clock_.advanceBy(50s);
-  testing::clickAsUser(*button);
+  expectActivityAt50sPushesTheLockOut([&] { testing::clickAsUser(*button); });
   EXPECT_EQ(clicks, 1);
-
-  clock_.advanceBy(50s);
-  EXPECT_EQ(vault_.state(), VaultState::unlocked);
-  clock_.advanceBy(11s);
-  EXPECT_EQ(vault_.state(), VaultState::locked);
 }
 
 TEST_F(AppRootTest, AKeyPressInADialogRestartsTheAutoLockAndTypesTheCharacter) {
   createVault();
-  oneMinuteAutoLock(vault_);
+  oneMinuteAutoLock();
   startRoot();
   auto field = Glib::RefPtr<Gtk::Entry>(new Gtk::Entry());
   pushed_.emplace_back(navigator().push(RouteKind::dialog, {}, [field](ScreenContext&) {
@@ -310,14 +314,11 @@ TEST_F(AppRootTest, AKeyPressInADialogRestartsTheAutoLockAndTypesTheCharacter) {
   testing::giveWindowFocus(window_);
   field->grab_focus();
 
-  clock_.advanceBy(50s);
-  testing::pressKeyAsUser(window_, GDK_KEY_x);
-  EXPECT_EQ(field->get_text(), "x");
-
-  clock_.advanceBy(50s);
-  EXPECT_EQ(vault_.state(), VaultState::unlocked);
-  clock_.advanceBy(11s);
-  EXPECT_EQ(vault_.state(), VaultState::locked);
+  expectActivityAt50sPushesTheLockOut([&] {
+    testing::pressKeyAsUser(window_, GDK_KEY_x);
+    // Checked at once: the lock at the end closes the dialog and empties its field.
+    EXPECT_EQ(field->get_text(), "x");
+  });
 }
 
 TEST_F(AppRootTest, LockingClosesEverythingAboveTheStartScreenAndEmptiesItsFields) {
