@@ -37,13 +37,14 @@ struct RunningApp {
 // The sync service works on the vault service, and every saved change schedules a sync run.
 void connectSyncToVault(cloud::SyncService& sync, core::VaultService& vault);
 
-// Start-up up to the running root. A failure of making the objects (or of handing over the root)
-// passes to the caller; from the theme mode on, each step's failure is passed over and start-up
-// goes on with what the failing step left.
+// Start-up up to the running root; `extensions` must outlive it. A failure of making the objects
+// (or of handing over the root) passes to the caller; from the theme mode on, each step's failure
+// is passed over and start-up goes on with what the failing step left.
 platform::Task<std::unique_ptr<RunningApp>> runStartup(
     const shell::views::ShellExtensions& extensions, StartupHost host);
 
-// Runs start-up without waiting and keeps what it leaves for the rest of the process. When
+// Runs start-up without waiting and keeps what it leaves for the rest of the process;
+// `extensions` must outlive start-up. When
 // start-up fails before the root runs, the failure is reported and `exitProgram(1)` ends the
 // program, which would otherwise run on without a window.
 void startApplication(const shell::views::ShellExtensions& extensions, StartupHost host,
