@@ -136,6 +136,7 @@ switch:checked slider {{ background-color: {accent}; }}
 }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
+.{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
@@ -146,7 +147,8 @@ switch:checked slider {{ background-color: {accent}; }}
       fmt::arg("dialogClass", style::kDialogCard), fmt::arg("barClass", style::kNotificationBar),
       fmt::arg("placeholderClass", style::kErrorPlaceholder), fmt::arg("scrimClass", style::kScrim),
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
-      fmt::arg("sectionClass", style::kSectionTitle), fmt::arg("kindRules", snackKindCss()));
+      fmt::arg("sectionClass", style::kSectionTitle),
+      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()));
 }
 
 }  // namespace brimlode::shell

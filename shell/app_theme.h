@@ -45,6 +45,7 @@ inline constexpr char kBottomSheet[] = "bottom-sheet";
 inline constexpr char kDragHandle[] = "drag-handle";
 inline constexpr char kScrim[] = "scrim";
 inline constexpr char kSectionTitle[] = "section-title";
+inline constexpr char kProgressText[] = "progress-text";
 }  // namespace style
 
 }  // namespace brimlode::shell

@@ -4,6 +4,7 @@
 
 namespace brimlode::shell {
 
+struct AppServices;
 class ConfirmationDialogs;
 class EffectiveTheme;
 class LinkOpener;
@@ -17,6 +18,8 @@ struct ScreenServices {
   ConfirmationDialogs* dialogs = nullptr;
   LinkOpener* links = nullptr;
   const EffectiveTheme* theme = nullptr;
+  // The root's services, looked up by type: `context.appServices()->get<core::VaultService>()`.
+  const AppServices* app = nullptr;
 };
 
 // What a screen's controller gets instead of widgets: its own liveness and the window's bar,
@@ -37,6 +40,7 @@ class ScreenContext {
   ConfirmationDialogs* dialogs() const { return shown() ? services_.dialogs : nullptr; }
   LinkOpener* linkOpener() const { return shown() ? services_.links : nullptr; }
   const EffectiveTheme* theme() const { return services_.theme; }
+  const AppServices* appServices() const { return services_.app; }
 
   // While a dialog is busy it is made not dismissible: Escape, a click outside and back
   // navigation then leave it open.

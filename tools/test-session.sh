@@ -22,6 +22,9 @@ mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 printf 'XDG_DOCUMENTS_DIR="$HOME/Dokumente"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL WAYLAND_DISPLAY
+# The programs of the session join at-spi2-core's accessibility bus, which the private session bus
+# starts on demand, so that tools/atspi-reader.py can read them.
+unset NO_AT_BRIDGE
 
 # Xvfb picks a free display number and writes it to the pipe.
 exec {display_fd}<> <(:)

@@ -19,11 +19,17 @@ namespace brimlode::shell::views {
 // floating above all routes, the confirmations and the link opener.
 class WindowShell {
  public:
+  // The shell fills the window.
   WindowShell(Gtk::Window& window, const RouteTable& routes, platform::Timers& timers,
-              const EffectiveTheme* theme);
+              const EffectiveTheme* theme, const AppServices* app = nullptr);
+  // The shell is the widget `host` holds; `window` is the toplevel it is shown in, whose keys it
+  // hears.
+  WindowShell(Gtk::Window& window, Gtk::Container& host, const RouteTable& routes,
+              platform::Timers& timers, const EffectiveTheme* theme, const AppServices* app);
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
 
+  Gtk::Widget& widget() { return root_; }
   Navigator& navigator() { return navigator_; }
   SnackBarHost& snacks() { return snacks_; }
   ConfirmationDialogs& dialogs() { return dialogs_; }

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/launcher/child_process.h"
-#include "tests/launcher/x_server.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x_server.h"
 
 namespace brimlode::testing {
 

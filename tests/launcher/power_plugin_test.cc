@@ -4,8 +4,8 @@
 
 #include "tests/launcher/fake_logind.h"
 #include "tests/launcher/launcher_program.h"
-#include "tests/launcher/poll_until.h"
-#include "tests/launcher/x_server.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_server.h"
 
 namespace brimlode::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "tests/launcher/launcher_program.h"
-#include "tests/launcher/poll_until.h"
-#include "tests/launcher/x_server.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_server.h"
 
 namespace brimlode::testing {
 namespace {

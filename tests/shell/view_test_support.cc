@@ -77,7 +77,20 @@ GdkDevice* pointerOf(GdkWindow* window) {
   return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
 }
 
-void sendButton(GtkWidget* widget, GdkEventType type, std::optional<std::pair<double, double>> at) {
+// Straight to the toolkit's dispatch, or through the display's event queue as events from the
+// window system arrive, past the program's own event handler.
+enum class Delivery { dispatch, queue };
+
+void deliver(GdkEvent* event, Delivery delivery) {
+  if (delivery == Delivery::queue) {
+    gdk_event_put(event);
+  } else {
+    gtk_main_do_event(event);
+  }
+}
+
+void sendButton(GtkWidget* widget, GdkEventType type, std::optional<std::pair<double, double>> at,
+                Delivery delivery = Delivery::dispatch) {
   GdkWindow* window = eventWindowOf(widget);
   GtkAllocation allocation;
   gtk_widget_get_allocation(widget, &allocation);
@@ -96,7 +109,7 @@ void sendButton(GtkWidget* widget, GdkEventType type, std::optional<std::pair<do
   event->button.button = 1;
   if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
   gdk_event_set_device(event, pointerOf(window));
-  gtk_main_do_event(event);
+  deliver(event, delivery);
   gdk_event_free(event);
 }
 
@@ -121,14 +134,31 @@ void collectLabels(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels) {
   }
 }
 
-void click(Gtk::Widget& widget, std::optional<std::pair<double, double>> at) {
+void click(Gtk::Widget& widget, std::optional<std::pair<double, double>> at,
+           Delivery delivery = Delivery::dispatch) {
   GtkWidget* raw = GTK_WIDGET(widget.gobj());
   g_object_ref(raw);
-  sendButton(raw, GDK_BUTTON_PRESS, at);
+  sendButton(raw, GDK_BUTTON_PRESS, at, delivery);
+  if (delivery == Delivery::queue) brimlode::testing::drainMainContext();
   // The press may close what was pressed.
-  if (gtk_widget_get_realized(raw)) sendButton(raw, GDK_BUTTON_RELEASE, at);
+  if (gtk_widget_get_realized(raw)) sendButton(raw, GDK_BUTTON_RELEASE, at, delivery);
   g_object_unref(raw);
   brimlode::testing::drainMainContext();
+}
+
+void sendKey(Gtk::Window& window, guint keyval, Delivery delivery) {
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    GdkSeat* seat = gdk_display_get_default_seat(window.get_display()->gobj());
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    deliver(event, delivery);
+    gdk_event_free(event);
+    brimlode::testing::drainMainContext();
+  }
 }
 
 }  // namespace
@@ -149,20 +179,11 @@ void dragWidget(Gtk::Widget& widget, double dx, double dy) {
   brimlode::testing::drainMainContext();
 }
 
-void pressKey(Gtk::Window& window, guint keyval) {
-  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    GdkSeat* seat = gdk_display_get_default_seat(window.get_display()->gobj());
-    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
-  brimlode::testing::drainMainContext();
-}
+void pressKey(Gtk::Window& window, guint keyval) { sendKey(window, keyval, Delivery::dispatch); }
+
+void clickAsUser(Gtk::Widget& widget) { click(widget, std::nullopt, Delivery::queue); }
+
+void pressKeyAsUser(Gtk::Window& window, guint keyval) { sendKey(window, keyval, Delivery::queue); }
 
 Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
   if (auto* button = dynamic_cast<Gtk::Button*>(&root); button && button->get_label() == label) {

@@ -35,6 +35,11 @@ void dragWidget(Gtk::Widget& widget, double dx, double dy);
 // Presses and releases a key on the window, through the toolkit's event handling.
 void pressKey(Gtk::Window& window, guint keyval);
 
+// The same two as the window system delivers them: through the display's event queue, so that
+// the program's own event handler sees them first.
+void clickAsUser(Gtk::Widget& widget);
+void pressKeyAsUser(Gtk::Window& window, guint keyval);
+
 // The first button below `root` whose label is `label`, or nullptr.
 Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label);
 

@@ -1,4 +1,4 @@
-#include "tests/launcher/x_server.h"
+#include "tests/support/x_server.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "tests/launcher/poll_until.h"
+#include "tests/support/poll_until.h"
 
 namespace brimlode::testing {
 namespace {

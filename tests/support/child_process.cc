@@ -1,4 +1,4 @@
-#include "tests/launcher/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "tests/launcher/poll_until.h"
+#include "tests/support/poll_until.h"
 
 namespace brimlode::testing {
 namespace {

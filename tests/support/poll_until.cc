@@ -1,4 +1,4 @@
-#include "tests/launcher/poll_until.h"
+#include "tests/support/poll_until.h"
 
 #include <thread>
 

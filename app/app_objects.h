@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "app/disabled_autofill.h"
+#include "cloud/sync_service.h"
+#include "core/biometric/biometric_service.h"
+#include "core/service/secure_clipboard.h"
+#include "core/service/vault_service.h"
+#include "core/unlock/unlock_lockout.h"
+#include "platform/async/timers.h"
+#include "platform/clock.h"
+#include "platform/gtk/gtk_system_clipboard.h"
+#include "platform/libsecret_storage.h"
+#include "platform/polkit_local_authentication.h"
+#include "platform/preferences.h"
+#include "shell/app_services.h"
+#include "shell/review_prompt.h"
+#include "shell/theme_settings.h"
+
+namespace brimlode::app {
+
+// The program's long-lived objects, made once by start-up in this order and owned by the root
+// for the whole run.
+class AppObjects {
+ public:
+  AppObjects();
+  AppObjects(const AppObjects&) = delete;
+  AppObjects& operator=(const AppObjects&) = delete;
+
+  platform::Preferences& preferences;
+  const platform::Clock& clock;
+  platform::Timers& timers;
+  platform::GtkSystemClipboard systemClipboard;
+  core::SecureClipboard clipboard;
+  platform::LibsecretStorage secureStorage;
+  DisabledAutofill autofill;
+  core::VaultService vault;
+  platform::PolkitLocalAuthentication localAuthentication;
+  core::BiometricService biometric;
+  core::UnlockLockout lockout;
+  cloud::SyncService sync;
+  shell::ThemeSettings theme;
+  shell::UnavailableReviewDialog reviewDialog;
+  shell::ReviewPrompt review;
+  shell::AppServices services;
+};
+
+}  // namespace brimlode::app

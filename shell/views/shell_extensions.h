@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/biometric/biometric_service.h"
+#include "core/service/vault_service.h"
+#include "platform/async/task.h"
+#include "shell/route_table.h"
+#include "shell/views/start_screen_view.h"
+
+namespace brimlode::shell::views {
+
+// What the subsystem libraries hand the shell before start-up: the pages of their routes, the
+// start screen's pages and their start-up steps. A subsystem that is not built registers
+// nothing, so its routes open nothing and its steps are skipped.
+struct ShellExtensions {
+  using StartupStep = std::function<platform::Task<void>(core::VaultService& vault,
+                                                         core::BiometricService& biometric)>;
+
+  std::vector<std::pair<std::string, PageBuilder>> routePages;
+  StartPageFactories startPages;
+  // Started without waiting right after the toolkit is up (the crash reporter's set-up).
+  std::function<platform::Task<void>()> earlyInitialization;
+  // Awaited just before the root runs, each failure passed over (the browser bridge's start).
+  std::vector<StartupStep> servicesStarted;
+
+  void registerRoutes(RouteTable& routes) const {
+    for (const auto& [name, page] : routePages) routes.registerPage(name, page);
+  }
+};
+
+}  // namespace brimlode::shell::views

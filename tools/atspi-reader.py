@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Reads a running program's window through the accessibility bus (AT-SPI), as a screen reader does.
+
+  atspi-reader.py texts [--app NAME] [--timeout S]
+      prints every text shown (labels, buttons, text fields), one a line, in tree order
+  atspi-reader.py press LABEL [--app NAME] [--timeout S]
+      presses the shown button whose label is LABEL; exit status 1 when there is none
+
+The program is found by its accessible application name (by default "Brimlode", the launcher's
+"pellix_installer" or the application id). Run it inside tools/test-session.sh, whose session bus
+starts at-spi2-core's accessibility bus for the programs of the session.
+"""
+import argparse
+import sys
+import time
+
+import pyatspi
+
+DEFAULT_NAMES = ("Brimlode", "pellix_installer", "de.pellix.brimlode")
+TEXT_ROLES = {
+    pyatspi.ROLE_LABEL,
+    pyatspi.ROLE_PUSH_BUTTON,
+    pyatspi.ROLE_TOGGLE_BUTTON,
+    pyatspi.ROLE_CHECK_BOX,
+    pyatspi.ROLE_TEXT,
+    pyatspi.ROLE_PASSWORD_TEXT,
+    pyatspi.ROLE_ENTRY,
+    pyatspi.ROLE_HEADING,
+}
+
+
+def find_application(names, timeout):
+    deadline = time.monotonic() + timeout
+    while True:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.name in names:
+                return application
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(0.1)
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def walk(accessible):
+    """The accessible and its shown descendants, in tree order."""
+    yield accessible
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        if child is not None and showing(child):
+            yield from walk(child)
+
+
+def text_of(accessible):
+    if accessible.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY):
+        try:
+            text = accessible.queryText()
+            content = text.getText(0, text.characterCount)
+            if content:
+                return content
+        except NotImplementedError:
+            pass
+    return accessible.name
+
+
+def texts(application):
+    for accessible in walk(application):
+        if accessible.getRole() in TEXT_ROLES:
+            text = text_of(accessible)
+            if text:
+                print(text)
+    return 0
+
+
+def press(application, label):
+    for accessible in walk(application):
+        if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON and accessible.name == label:
+            action = accessible.queryAction()
+            for index in range(action.nActions):
+                if action.getName(index) == "click":
+                    action.doAction(index)
+                    return 0
+    print(f"no shown button labelled {label!r}", file=sys.stderr)
+    return 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("command", choices=("texts", "press"))
+    parser.add_argument("label", nargs="?")
+    parser.add_argument("--app", action="append", help="accessible application name")
+    parser.add_argument("--timeout", type=float, default=10.0)
+    arguments = parser.parse_args()
+    if arguments.command == "press" and not arguments.label:
+        parser.error("press needs a label")
+    application = find_application(tuple(arguments.app or DEFAULT_NAMES), arguments.timeout)
+    if application is None:
+        print("the program is not on the accessibility bus", file=sys.stderr)
+        return 1
+    if arguments.command == "texts":
+        return texts(application)
+    return press(application, arguments.label)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
