@@ -15,7 +15,7 @@
 #include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
 #include "tests/core/support/vault_service_fixture.h"
-#include "tests/launcher/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
 
