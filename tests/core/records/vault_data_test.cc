@@ -89,12 +89,13 @@ TEST(VaultDataTest, MalformedPayloadsAreRejected) {
     EXPECT_EQ(testing::errorTextOf([&] { VaultData::fromJsonText(c.text); }), c.error) << c.text;
   }
   // Damaged or hostile texts are refused as malformed, whatever the parser's own complaint.
+  static constexpr char kTextAfterNul[] = "{\"entries\":[]}\0{\"entries\":[{}]}";
   const std::string deep =
       "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"entries\":[]}";
   for (const std::string& text :
        {std::string("{\"entries\":[}"), std::string("{\"categories\":[\"\xFF\"]}"), deep,
         std::string(R"({"entries":[],"settings":{"autoLockMinutes":1e400}})"),
-        std::string("{\"entries\":[]}\0{\"entries\":[{}]}", 34),
+        std::string(kTextAfterNul, sizeof(kTextAfterNul) - 1),
         std::string(R"({"entries":[]} [])")}) {
     EXPECT_TRUE(testing::errorTextOf([&] {
                   VaultData::fromJsonText(text);
