@@ -29,7 +29,9 @@ struct CompletionAwaiter {
 };
 
 platform::Task<Navigator::Result> awaitCompletion(std::shared_ptr<RouteCompletion> completion) {
-  Navigator::Result result = co_await CompletionAwaiter{std::move(completion)};
+  // A named awaiter: g++ 12 destroys a temporary one with a non-trivial member twice.
+  CompletionAwaiter awaiter{std::move(completion)};
+  Navigator::Result result = co_await awaiter;
   co_return result;
 }
 
