@@ -93,7 +93,6 @@ class TemporaryName {
   TemporaryName(const TemporaryName&) = delete;
   TemporaryName& operator=(const TemporaryName&) = delete;
 
-  const fs::path& path() const { return path_; }
   // Renames it over the target, after which it is no longer ours to remove.
   void renameOver(const fs::path& target) {
     if (currentFileSystemCalls().rename(path_.c_str(), target.c_str()) != 0) {

@@ -2,8 +2,8 @@
 # Runs every fuzz target of a fuzz build for the given time, from the seed corpus that the
 # program's own writers make, and reports executions and findings.
 #   tools/run-fuzzers.sh <fuzz build dir> <seconds per target>
-# Findings (inputs that crash, hang or exhaust memory) are kept in <build>/findings/<target>/,
-# the grown corpus in <build>/corpus/<target>/. The exit status is 1 when any target found one.
+# The findings of the run (inputs that crash, hang or exhaust memory) are kept in
+# <build>/findings/<target>/, the corpus grown over all runs in <build>/corpus/<target>/. The exit status is 1 when any target found one.
 set -euo pipefail
 
 build=${1:?fuzz build folder}
@@ -19,6 +19,7 @@ for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
   log="$build/fuzz_$target.log"
+  rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
   # One fuzzing process at a time that is restarted after each finding, so that the whole time is
   # spent fuzzing; inputs up to 1 MiB, as large as real vault files get in practice.
@@ -39,9 +40,10 @@ for target in "${targets[@]}"; do
   echo "   ${#artifacts[@]} findings in $findings, by kind:"
   for artifact in "${artifacts[@]}"; do
     # The reason in one line: the exception that escaped, or the sanitizer's report.
-    "$build/bin/fuzz_$target" -runs=1 "$artifact" 2>&1 |
-      grep -m 1 -E "what\(\):|ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:" |
-      sed -E 's/^==[0-9]+==//; s/0x[0-9a-f]+/0x…/g; s/parsing .*/parsing …/; s/^ +//' || echo "(no reason reproduced)"
+    reason=$("$build/bin/fuzz_$target" -runs=1 "$artifact" 2>&1 |
+      grep -m 1 -E "what\(\):|ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer)|runtime error:|ERROR: libFuzzer" |
+      sed -E 's/^==[0-9]+==//; s/0x[0-9a-f]+/0x…/g; s/parsing .*/parsing …/; s/^ +//' || true)
+    echo "${reason:-(not reproduced in one run)}"
   done | sort | uniq -c | sed 's/^/     /'
 done
 exit "$found"
