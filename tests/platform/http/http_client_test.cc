@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/http/http_exceptions.h"
+#include "tests/platform/http/https_test.h"
 #include "tests/platform/http/request_outcome.h"
 #include "tests/support/loopback_https_server.h"
-#include "tests/support/test_certificates.h"
-#include "tests/support/virtual_clock.h"
 
 namespace brimlode::platform {
 namespace {
@@ -21,23 +19,16 @@ using testing::RequestOutcome;
 using testing::ScriptedAnswer;
 using testing::TestCertificates;
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public testing::HttpsTest {
  protected:
-  static void SetUpTestSuite() { certificates_ = new TestCertificates(TestCertificates::make()); }
-  static void TearDownTestSuite() { delete certificates_; }
-
   // A client that trusts the test root in place of the system's roots.
   std::unique_ptr<HttpClient> testRootClient() {
     return std::make_unique<HttpClient>(
         clock_, HttpClientTrust{.rootCertificatesPem = certificates_->root});
   }
 
-  static TestCertificates* certificates_;
-  testing::VirtualClock clock_;
   LoopbackHttpsServer server_{certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_};
 };
-
-TestCertificates* HttpClientTest::certificates_ = nullptr;
 
 TEST_F(HttpClientTest, ErrorStatusesComeBackAsResponsesWithTheirBodies) {
   struct Case {
@@ -145,12 +136,7 @@ TEST_F(HttpClientTest, WithoutRootsOfItsOwnTheClientTrustsOnlyTheSystemRoots) {
 }
 
 TEST_F(HttpClientTest, ProxySettingsOfTheEnvironmentChangeNothing) {
-  std::string closedProxy = "http://127.0.0.1:" + std::to_string(testing::closedLoopbackPort());
-  for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-    setenv(variable, closedProxy.c_str(), 1);
-  }
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
+  testing::pointProxiesAtAClosedPort();
   std::unique_ptr<HttpClient> client = testRootClient();
   RequestOutcome outcome = testing::runRequest(*client, {.url = server_.url("/direct")});
   ASSERT_EQ(outcome.failureType(), "");

@@ -3,17 +3,15 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/http/certificate_pinning.h"
+#include "tests/platform/http/https_test.h"
 #include "tests/platform/http/request_outcome.h"
 #include "tests/support/loopback_https_server.h"
-#include "tests/support/test_certificates.h"
-#include "tests/support/virtual_clock.h"
 
 namespace brimlode::platform {
 namespace {
@@ -22,14 +20,11 @@ using testing::LoopbackHttpsServer;
 using testing::RequestOutcome;
 using testing::TestCertificates;
 
-const std::string kUnrelatedPin = "N4cgBce39CJuoOuTx6FILory/v4gPCikZzmhVms5fWs=";
-const std::string kOtherUnrelatedPin = "PzUL4fOiYD57B0Ss70CwGmUv1Czni5z+jAGWDZ/+akM=";
+const std::string kUnrelatedPin = "GE+2TgtcvzE9earsJCYy0P1AzTzu+zyT/Hfkh4Yc4ZA=";
+const std::string kOtherUnrelatedPin = "8terFjk4UcAdB0Yb3Ysx8PzYp2FHQeQ6osVp3YvnXeQ=";
 
-class PinnedHttpClientTest : public ::testing::Test {
+class PinnedHttpClientTest : public testing::HttpsTest {
  protected:
-  static void SetUpTestSuite() { certificates_ = new TestCertificates(TestCertificates::make()); }
-  static void TearDownTestSuite() { delete certificates_; }
-
   // The trust of the maker's hosts with the test root in place of the build's root.
   static PinnedHostTrust testTrust(std::string bareDomain = "pellix.test",
                                    std::vector<std::string> bareDomainPins = {},
@@ -50,12 +45,7 @@ class PinnedHttpClientTest : public ::testing::Test {
     *requestsLogged = server.requests().size();
     return outcome;
   }
-
-  static TestCertificates* certificates_;
-  testing::VirtualClock clock_;
 };
-
-TestCertificates* PinnedHttpClientTest::certificates_ = nullptr;
 
 TEST_F(PinnedHttpClientTest, ACertificateThatFailsTheCheckPassesOnlyWhenPinnedForTheHost) {
   const TestCertificates& made = *certificates_;
@@ -139,12 +129,7 @@ TEST_F(PinnedHttpClientTest,
 }
 
 TEST_F(PinnedHttpClientTest, ProxySettingsOfTheEnvironmentChangeNothing) {
-  std::string closedProxy = "http://127.0.0.1:" + std::to_string(testing::closedLoopbackPort());
-  for (const char* variable : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-    setenv(variable, closedProxy.c_str(), 1);
-  }
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
+  testing::pointProxiesAtAClosedPort();
   size_t logged = 0;
   RequestOutcome outcome = requestTo(
       certificates_->selfSigned,
