@@ -76,6 +76,12 @@ void LoopbackHttpsServer::handle(SoupServer* /*server*/, SoupServerMessage* mess
     next = std::move(server->script_.front());
     server->script_.pop_front();
   }
+  if (next.hangsUp) {
+    GIOStream* connection = soup_server_message_steal_connection(message);
+    g_io_stream_close(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    return;
+  }
   if (!next.answers) {
     soup_server_message_pause(message);
     return;

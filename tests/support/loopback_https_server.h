@@ -28,9 +28,12 @@ struct ScriptedAnswer {
   // On the server's timers, so that a virtual clock decides when the answer goes out.
   std::chrono::milliseconds delay{0};
   bool answers = true;
+  bool hangsUp = false;
 
   // The request is read and logged, and never answered.
   static ScriptedAnswer none() { return {.answers = false}; }
+  // The request is read and logged, and the connection closed without an answer.
+  static ScriptedAnswer hangUp() { return {.hangsUp = true}; }
 };
 
 struct LoggedRequest {

@@ -120,6 +120,15 @@ TEST_F(HttpClientTest, AClosedPortGivesSocketException) {
   EXPECT_EQ(outcome.failureType(), "SocketException");
 }
 
+TEST_F(HttpClientTest, AConnectionThatBreaksOffBeforeTheAnswerGivesSocketException) {
+  std::unique_ptr<HttpClient> client = testRootClient();
+  server_.script(ScriptedAnswer::hangUp());
+  RequestOutcome outcome = testing::runRequest(
+      *client, {.method = HttpMethod::post, .url = server_.url("/api/vault"), .body = {'x'}});
+  EXPECT_EQ(outcome.failureType(), "SocketException");
+  EXPECT_EQ(server_.requests().size(), 1u);
+}
+
 TEST_F(HttpClientTest, AnAddressTheClientCannotUseGivesClientException) {
   std::unique_ptr<HttpClient> client = testRootClient();
   for (const std::string url : {"", "localhost/ohne-schema", "ftp://localhost/datei", "https://"}) {
