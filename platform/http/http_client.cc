@@ -119,7 +119,8 @@ SoupMessage* newMessage(const HttpRequest& request) {
                  g_strcmp0(g_uri_get_scheme(uri), "http") == 0);
   if (!usable) {
     if (uri != nullptr) g_uri_unref(uri);
-    throw ClientException("Ungültige Adresse: " + request.url);
+    // The address itself stays out of the message: its query may carry what no log should hold.
+    throw ClientException("Ungültige Adresse.");
   }
   SoupMessage* message = soup_message_new_from_uri(methodName(request.method), uri);
   g_uri_unref(uri);
