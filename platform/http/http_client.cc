@@ -244,11 +244,10 @@ HttpClient::HttpClient(Timers& timers, HttpClientTrust trust)
   GTlsDatabase* roots = trust.rootCertificatesPem.empty()
                             ? nullptr
                             : databaseOfRoots(trust.rootCertificatesPem, &rootsFile_);
-  // A resolver without a default proxy answers "direct" for every address.
-  GProxyResolver* direct = g_simple_proxy_resolver_new(nullptr, nullptr);
   // The time limit is the request's own, on the injected timers: libsoup's I/O time-out is off.
-  session_ = soup_session_new_with_options("proxy-resolver", direct, "timeout", 0u, nullptr);
-  g_object_unref(direct);
+  session_ = soup_session_new_with_options("timeout", 0u, nullptr);
+  // Without a resolver libsoup connects directly and reads no proxy setting of the environment.
+  soup_session_set_proxy_resolver(session_, nullptr);
   if (roots != nullptr) {
     soup_session_set_tls_database(session_, roots);
     g_object_unref(roots);
