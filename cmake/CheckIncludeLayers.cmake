@@ -5,6 +5,7 @@
 set(layers
   "platform="
   "platform/gtk=platform"
+  "platform/http=platform"
   "platform/window=platform|engine"
   "engine=platform"
   "core/records=platform"
