@@ -78,6 +78,14 @@ class EntryActionsTest : public testing::VaultManagementTest {
                                           platform::SecretBytes::fromText(value), label,
                                           [this] { ++completedActions_; }));
   }
+  // The clipboard keeps the text until the clearing time is up, then no longer.
+  void expectClearedAfter(std::chrono::seconds clearing, const std::string& text) {
+    clock_.advanceBy(clearing - 1s);
+    EXPECT_EQ(system_.text, text);
+    clock_.advanceBy(1s);
+    testing::drainMainContext();
+    EXPECT_NE(system_.text, text);
+  }
   void deleteBank() { deleteBank(screen_); }
   void deleteBank(testing::RecordingScreenContext& screen) {
     confirmation_.answers = {true};
@@ -119,11 +127,7 @@ TEST_F(EntryActionsTest, ACopyIsConfirmedAndHighlightedUntil1200MsAfterTheLastOn
   EXPECT_EQ(highlight_.label(), std::nullopt);
   EXPECT_EQ(completedActions_, 2);
 
-  clock_.advanceBy(11s);
-  EXPECT_EQ(system_.text, "octo");
-  clock_.advanceBy(1s);
-  testing::drainMainContext();
-  EXPECT_NE(system_.text, "octo");
+  expectClearedAfter(12s, "octo");
 }
 
 TEST_F(EntryActionsTest, OnlyASuccessfulCopyOfAValueIsConfirmed) {
@@ -144,11 +148,7 @@ TEST_F(EntryActionsTest, OnlyASuccessfulCopyOfAValueIsConfirmed) {
   service().lockAll();
   testing::drainMainContext();
   copy("geheim", "Passwort");
-  clock_.advanceBy(29s);
-  EXPECT_EQ(system_.text, "geheim");
-  clock_.advanceBy(1s);
-  testing::drainMainContext();
-  EXPECT_NE(system_.text, "geheim");
+  expectClearedAfter(30s, "geheim");
 }
 
 TEST_F(EntryActionsTest, LinksOpenInTheirOwnSchemeWithTheValueEncoded) {
