@@ -49,7 +49,10 @@ EntryEditorScreen::EntryEditorScreen(shell::ScreenContext context, core::VaultSe
       entryId_(std::move(entryId)),
       boundVaultId_(service.currentVaultId()),
       newEntryId_(platform::newUuidV4()),
-      customFields_([this](const std::vector<core::CustomField>&) { markChanged(); }),
+      customFields_([this](const std::vector<core::CustomField>&) {
+        state_.update([] {});  // the rows follow the new list
+        markChanged();
+      }),
       tagsEditor_([this](std::vector<std::string> tags) { setTags(std::move(tags)); }),
       isLoading_(entryId_.has_value()) {
   vaultWatch_ = service_.addListener([this] {

@@ -235,6 +235,13 @@ TEST_F(EntryEditorScreenTest, EveryKindOfChangeCountsAndLoadingNone) {
   editor->tapCategory("Banking");
   editor->tapCategory("Banking");
   EXPECT_EQ(editor->category(), std::nullopt);
+  // Changes after the first still redraw the form.
+  int redraws = 0;
+  platform::Subscription watching = editor->state().addListener([&redraws] { ++redraws; });
+  editor->customFieldsEditor().add(core::FieldType::pin);
+  editor->customFieldsEditor().remove(0);
+  EXPECT_EQ(redraws, 2);
+  EXPECT_TRUE(editor->customFields().empty());
 }
 
 TEST_F(EntryEditorScreenTest, TheDiscardQuestionComesOnlyWithChangesAndNotWhileSaving) {
