@@ -124,7 +124,7 @@ void EntryEditorScreen::markChanged() {
 }
 
 void EntryEditorScreen::setText(EntryInput input, std::string text) {
-  state_.update([&] { texts_[index(input)] = std::move(text); });
+  state_.update([&] { replaceText(input, std::move(text)); });
   markChanged();
 }
 
@@ -252,7 +252,7 @@ void EntryEditorScreen::regenerateEntryPassword() {
       data ? data->settings.defaultGenerator : core::GeneratorOptions{};
   std::string password = generatePassword(options);
   state_.update([&] {
-    texts_[index(EntryInput::password)] = std::move(password);
+    replaceText(EntryInput::password, std::move(password));
     obscurePassword_ = false;
   });
   markChanged();
@@ -302,7 +302,7 @@ void EntryEditorScreen::removeTotp() {
   state_.update([this] {
     showTotp_ = false;
     existingTotp_.reset();
-    texts_[index(EntryInput::totpSecret)].clear();
+    replaceText(EntryInput::totpSecret, "");
   });
   markChanged();
 }
@@ -316,6 +316,12 @@ void EntryEditorScreen::closeScreen() {
 void EntryEditorScreen::closeUnbound() {
   state_.update([this] { wipeInputs(); });
   closeScreen();
+}
+
+void EntryEditorScreen::replaceText(EntryInput input, std::string text) {
+  // The text replaced may be a password: its buffer is not left behind readable.
+  platform::wipeText(texts_[index(input)]);
+  texts_[index(input)] = std::move(text);
 }
 
 void EntryEditorScreen::wipeInputs() {

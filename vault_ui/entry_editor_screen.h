@@ -111,6 +111,7 @@ class EntryEditorScreen {
   void closeScreen();
   // Another vault became current or the vault locked.
   void closeUnbound();
+  void replaceText(EntryInput input, std::string text);
   void wipeInputs();
 
   shell::ScreenContext context_;
