@@ -1,6 +1,6 @@
-// Saving a vault through VaultService (seal, envelope, atomic write in a worker) and opening it
-// again once the password key is known (read, unwrap, decrypt, parse), at 100, 1,000 and 10,000
-// entries.
+// Saving a vault through VaultService (seal, envelope, atomic write in a worker), replacing one
+// entry through the change queue, and opening it again once the password key is known (read,
+// unwrap, decrypt, parse), at 100, 1,000 and 10,000 entries.
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,20 @@ void changeVault(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One edited entry put in place, as the entry editor saves it; compare with saveVault at the same
+// size.
+void replaceEntry(benchmark::State& state) {
+  Fixture fixture(state.range(0));
+  core::VaultEntry edited = fixture.service->vaultData()->entries.at(state.range(0) / 2);
+  const std::string vaultId = fixture.service->currentVaultId();
+  int64_t round = 0;
+  for (auto _ : state) {
+    edited.notes = "bearbeitet " + std::to_string(++round);
+    runUntilComplete(fixture.service->replaceEntry(vaultId, edited));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void openWithoutKeyDerivation(benchmark::State& state) {
   Fixture fixture(state.range(0));
   const platform::SecretBytes& passwordKey = *fixture.service->passwordKey();
@@ -75,6 +89,7 @@ BENCHMARK(changeVault)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(replaceEntry)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(openWithoutKeyDerivation)
     ->Arg(100)
     ->Arg(1000)

@@ -4,13 +4,9 @@
 
 namespace brimlode::core {
 
-namespace {
-
-bool hiddenByDefault(FieldType type) {
+bool isHiddenByDefault(FieldType type) {
   return type == FieldType::password || type == FieldType::pin || type == FieldType::secret;
 }
-
-}  // namespace
 
 FieldType fieldTypeFromName(std::optional<std::string_view> name) {
   if (!name) return FieldType::text;
@@ -40,7 +36,7 @@ CustomField CustomField::fromJson(const JsonValue& json) {
   const FieldType type = fieldTypeFromName(fields.optionalText("type"));
   return CustomField{.label = std::move(label),
                      .value = std::move(value),
-                     .hidden = hidden.value_or(hiddenByDefault(type)),
+                     .hidden = hidden.value_or(isHiddenByDefault(type)),
                      .type = type};
 }
 

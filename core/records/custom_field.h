@@ -28,6 +28,9 @@ struct CustomField {
   bool operator==(const CustomField&) const = default;
 };
 
+// True for the kinds whose values are secrets: password, pin and secret.
+bool isHiddenByDefault(FieldType type);
+
 // The first FieldType with that name; text for an absent or unknown name.
 FieldType fieldTypeFromName(std::optional<std::string_view> name);
 

@@ -23,7 +23,25 @@ OwnedChars validUtf8(std::string_view text) {
   return OwnedChars(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
 }
 
+bool isTrimmedSpace(gunichar c) {
+  // The byte-order mark and the next-line control count as white space at the edges of a text.
+  return g_unichar_isspace(c) || c == 0x85 || c == 0xFEFF;
+}
+
 }  // namespace
+
+std::string_view trimmedText(std::string_view utf8) {
+  if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) return utf8;
+  const char* begin = utf8.data();
+  const char* end = begin + utf8.size();
+  while (begin < end && isTrimmedSpace(g_utf8_get_char(begin))) begin = g_utf8_next_char(begin);
+  while (end > begin) {
+    const char* last = g_utf8_find_prev_char(begin, end);
+    if (last == nullptr || !isTrimmedSpace(g_utf8_get_char(last))) break;
+    end = last;
+  }
+  return {begin, static_cast<size_t>(end - begin)};
+}
 
 std::u16string toUtf16(std::string_view utf8) {
   OwnedChars valid = validUtf8(utf8);

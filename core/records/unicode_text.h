@@ -11,6 +11,10 @@ namespace brimlode::core {
 std::u16string toUtf16(std::string_view utf8);
 std::size_t utf16Length(std::string_view utf8);
 
+// The text without the white space (Unicode, the byte-order mark included) at its start and end;
+// a text that is not UTF-8 comes back as it is.
+std::string_view trimmedText(std::string_view utf8);
+
 // Unicode lower-casing of a UTF-8 text.
 std::string lowerCase(std::string_view utf8);
 

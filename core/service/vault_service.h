@@ -108,6 +108,25 @@ class VaultService {
   // Whether a queued change is running or waiting.
   bool pendingMutation() const { return changeQueue_.isBusy(); }
 
+  // Entries, generator history and categories (vault_service_entries.cc). Each takes the id of
+  // the vault the caller means (currentVaultId() where it read the entry) and is one change of
+  // changeVault; when that vault is no longer the current one once the change runs, it refuses
+  // with "Tresor ist gesperrt." and changes nothing.
+  // Appends the entry and gives it back; no check for an existing id.
+  platform::Task<VaultEntry> addEntry(std::string vaultId, VaultEntry entry);
+  // Puts the entry in place of the first one with its id; "Eintrag nicht gefunden: <id>" when
+  // there is none.
+  platform::Task<void> replaceEntry(std::string vaultId, VaultEntry entry);
+  // Removes every entry with the id and, once the file holds that, records the deletion time in
+  // the vault's pending-deletions preference.
+  platform::Task<void> softDeleteEntry(std::string vaultId, std::string entryId);
+  // Puts the item in front and keeps the newest 20; an item without password changes nothing.
+  platform::Task<void> addGeneratorHistory(std::string vaultId, GeneratorHistoryItem item);
+  // An empty history changes nothing.
+  platform::Task<void> clearGeneratorHistory(std::string vaultId);
+  // The vault's category list; entries keep the categories they carry.
+  platform::Task<void> replaceCategories(std::string vaultId, std::vector<std::string> categories);
+
   // Queries.
   bool isUnlocked() const;
   // Throws VaultServiceException "Tresor ist gesperrt." unless unlocked.
@@ -116,6 +135,8 @@ class VaultService {
   int64_t countLockedVaults() const;
   std::vector<VaultMeta> vaults() const { return registry_; }
   std::optional<VaultMeta> firstVault() const;
+  // The current vault record's id, "default" while no record is current.
+  std::string currentVaultId() const;
   std::optional<platform::SecretBytes> passwordKeyCopy() const;
   std::map<std::string, platform::SecretBytes> unlockedPasswordKeys() const;
   std::vector<OtherUnlockedVaultFile> otherUnlockedVaultFiles() const;
@@ -275,6 +296,12 @@ class VaultService {
   // vault or as an open one.
   void adoptSavedVault(const std::optional<std::string>& vaultId, const std::string& path,
                        VaultData data, VaultFile file);
+  // Entries: refuses unless the vault meant is still the current one.
+  void ensureCurrentVault(std::string_view vaultId) const;
+  // Records the deletion time of the entry under the vault's pending-deletions preference.
+  void recordPendingDeletion(const std::string& vaultId, const std::string& entryId,
+                             int64_t deletedAt);
+
   // Applies one change of changeVault to a copy of the data and saves that.
   platform::Task<void> applyAndSave(std::function<void(VaultData&)> change);
 

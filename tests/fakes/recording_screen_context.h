@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,12 @@ class RecordingScreenContext {
   };
   struct Links final : shell::LinkOpener {
     bool open(const std::string& address) override {
+      if (throws) throw std::runtime_error("no handler");
       opened.push_back(address);
       return true;
     }
     std::vector<std::string> opened;
+    bool throws = false;
   };
 
   RecordingScreenContext() {
