@@ -51,4 +51,10 @@ void copyRecoveryBlock(const VaultFile& from, VaultFile& to) {
   to.recoveryKdf = from.recoveryKdf;
 }
 
+bool sameRecoveryBlock(const VaultFile& a, const VaultFile& b) {
+  return a.recoveryEnabled == b.recoveryEnabled &&
+         a.recoveryWrappedVaultKey == b.recoveryWrappedVaultKey && a.recoveryIv == b.recoveryIv &&
+         a.recoveryTag == b.recoveryTag && a.recoveryKdf == b.recoveryKdf;
+}
+
 }  // namespace brimlode::core

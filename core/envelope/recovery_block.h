@@ -38,5 +38,7 @@ void setRecoveryBlock(VaultFile& file, const RecoveryBlock& block);
 void clearRecoveryBlock(VaultFile& file);
 // The recovery fields of `from`, whatever they hold, into `to`.
 void copyRecoveryBlock(const VaultFile& from, VaultFile& to);
+// Whether both envelopes hold the same recovery fields.
+bool sameRecoveryBlock(const VaultFile& a, const VaultFile& b);
 
 }  // namespace brimlode::core

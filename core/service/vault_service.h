@@ -295,7 +295,7 @@ class VaultService {
   // After a write: the vault saved takes the data and envelope its file now holds, as the active
   // vault or as an open one.
   void adoptSavedVault(const std::optional<std::string>& vaultId, const std::string& path,
-                       VaultData data, VaultFile file);
+                       VaultData data, VaultFile file, const std::optional<VaultFile>& sealedFrom);
   // Entries: refuses unless the vault meant is still the current one.
   void ensureCurrentVault(std::string_view vaultId) const;
   // Records the deletion time of the entry under the vault's pending-deletions preference.

@@ -78,14 +78,27 @@ Task<void> VaultService::saveVaultData(VaultData data) {
   Task<VaultFile> write = writeSealedVaultFileQueued(path, std::move(seal));
   VaultFile written = co_await write;
   autofillCopy_ = std::move(*entriesCopy);
-  adoptSavedVault(vaultId, path, std::move(*snapshot), std::move(written));
+  adoptSavedVault(vaultId, path, std::move(*snapshot), std::move(written), *previous);
   autofillCopy_.reset();  // not taken when another vault became the active one meanwhile
   if (afterChangeHook_) afterChangeHook_();
 }
 
+namespace {
+
+// A recovery code enabled or disabled while the save was written has changed the block of the
+// open copy, and its own rewrite of the file comes after the save: the copy keeps that block.
+void keepRecoveryBlockChangedMeanwhile(const std::optional<VaultFile>& sealedFrom,
+                                       const VaultFile& open, VaultFile& written) {
+  if (sealedFrom && !sameRecoveryBlock(*sealedFrom, open)) copyRecoveryBlock(open, written);
+}
+
+}  // namespace
+
 void VaultService::adoptSavedVault(const std::optional<std::string>& vaultId,
-                                   const std::string& path, VaultData data, VaultFile file) {
+                                   const std::string& path, VaultData data, VaultFile file,
+                                   const std::optional<VaultFile>& sealedFrom) {
   if (active_.path == path && (!vaultId || active_.is(*vaultId)) && active_.keys) {
+    if (active_.vaultFile) keepRecoveryBlockChangedMeanwhile(sealedFrom, *active_.vaultFile, file);
     active_.vaultData = std::move(data);
     active_.vaultFile = std::move(file);
     pushEntriesToAutofill();
@@ -101,6 +114,7 @@ void VaultService::adoptSavedVault(const std::optional<std::string>& vaultId,
   if (!vaultId) return;
   UnlockedVaultSession* session = unlockedSessions_.find(*vaultId);
   if (session == nullptr || session->path != path) return;
+  keepRecoveryBlockChangedMeanwhile(sealedFrom, session->vaultFile, file);
   session->vaultData = std::move(data);
   session->vaultFile = std::move(file);
 }

@@ -15,6 +15,7 @@
 #include "tests/core/support/task_failure.h"
 #include "tests/core/support/vault_service_internals.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::core {
@@ -333,6 +334,46 @@ TEST_F(VaultServiceRecoveryTest, ASaveWhileTheBlocksAreBuiltKeepsItsDataAndGetsT
   EXPECT_TRUE(service().isRecoveryEnabled());
   runUntilComplete(VaultServiceInternals(service()).saveVault());
   EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
+}
+
+platform::Task<void> enableWithWords(VaultService& service, std::string words) {
+  platform::Task<SecretBytes> enabling =
+      service.enableRecoveryCode(testing::secret(kPassword), testing::secret(words));
+  co_await enabling;
+}
+
+// A save still on its way to the disk when enabling puts the new block into memory is written
+// before the block's own rewrite: memory keeps the block, so no later save drops it.
+TEST_F(VaultServiceRecoveryTest, ASaveWrittenAfterTheBlockReachedMemoryKeepsTheBlock) {
+  testing::VirtualClock& clock = harness_.neighbours().clock_;
+  // The active file's write queue is held until the clock moves on (by less than the auto-lock).
+  auto hold = [&clock]() -> platform::Task<void> { co_await clock.delay(std::chrono::seconds(1)); };
+  std::shared_ptr<testing::RunningTask> holding =
+      testing::startTask(vaultFileWriteQueue(activePath().string()).run(hold));
+  std::shared_ptr<testing::RunningTask> saving = testing::startTask(service().changeVault(
+      [](VaultData& data) { data.entries.push_back(VaultEntry{.title = "Unterwegs"}); }));
+  const std::string words = generateRecoveryCode();
+  std::shared_ptr<testing::RunningTask> enabling =
+      testing::startTask(enableWithWords(service(), words));
+  ASSERT_TRUE(testing::pollUntil(
+      [&] {
+        testing::drainMainContext();
+        return service().activeVaultFile() && service().activeVaultFile()->hasCompleteRecovery();
+      },
+      std::chrono::seconds(20)));
+
+  clock.advanceBy(std::chrono::seconds(1));
+  EXPECT_EQ(testing::finishTask(*holding), "no error");
+  EXPECT_EQ(testing::finishTask(*saving), "no error");
+  EXPECT_EQ(testing::finishTask(*enabling), "no error");
+  EXPECT_TRUE(service().activeVaultFile()->hasCompleteRecovery());
+  EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
+
+  runUntilComplete(service().changeVault([](VaultData&) {}));
+  EXPECT_TRUE(openWithRecoveryCode(activePath(), words));
+  std::optional<VaultData> onDisk = openWithPassword(activePath(), kPassword);
+  ASSERT_TRUE(onDisk);
+  EXPECT_EQ(onDisk->entries.at(0).title, "Unterwegs");
 }
 
 // The save of a password change fails after the user has switched to another vault: the session
