@@ -16,7 +16,8 @@ set(layers
   "core/unlock=platform|core/records|core/crypto|core/envelope|core/biometric"
   "core/service=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock"
   "shell=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service"
-  "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell")
+  "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
+  "data_tools=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service")
 
 set(folders "")
 foreach(rule IN LISTS layers)
