@@ -39,14 +39,14 @@ uint64_t littleEndian(std::span<const uint8_t> bytes);
 // The parameters of the key derivation (the KDF of KDBX 4, or the transform of KDBX 3).
 struct KdfParameters {
   KdbxKdf kdf = KdbxKdf::aesKdf;
-  std::vector<uint8_t> salt;  // AES-KDF seed, or Argon2 salt
+  std::vector<uint8_t> salt{};  // AES-KDF seed, or Argon2 salt
   uint64_t rounds = 0;        // AES-KDF
   uint64_t memoryBytes = 0;   // Argon2
   uint64_t iterations = 0;
   uint32_t parallelism = 0;
   uint32_t version = 0;
-  std::vector<uint8_t> secret;
-  std::vector<uint8_t> associatedData;
+  std::vector<uint8_t> secret{};
+  std::vector<uint8_t> associatedData{};
 };
 
 // The outer header, read and checked for the fields the version needs.

@@ -70,9 +70,9 @@ TEST(KdbxDamageTest, DamagedFilesAreNeverTakenForAWrongKey) {
       {"a flipped byte in the last block", v4, [](Bytes& f) { f[f.size() - 37] ^= 0x01; },
        "Datenblock beschädigt."},
       {"a flipped byte 100 bytes after a v3 header", v3,
-       [&](Bytes& f) { f[v3Header + 100] ^= 0x01; }, nullptr},
+       [&](Bytes& f) { f[v3Header + 100] ^= 0x01; }, "Datenblock beschädigt."},
       {"v4 cut to half", v4, [](Bytes& f) { f.resize(f.size() / 2); }, "Datei ist unvollständig."},
-      {"v3 cut to half", v3, [](Bytes& f) { f.resize(f.size() / 2); }, nullptr},
+      {"v3 cut to half", v3, [](Bytes& f) { f.resize(f.size() / 2); }, "Datenblock beschädigt."},
       {"v4 cut to its header", v4, [&](Bytes& f) { f.resize(v4Header); },
        "Datei ist unvollständig."},
       {"v3 cut to its header", v3, [&](Bytes& f) { f.resize(v3Header); },
@@ -101,9 +101,7 @@ TEST(KdbxDamageTest, DamagedFilesAreNeverTakenForAWrongKey) {
     const std::string reason = damageOf(file);
     EXPECT_NE(reason, "(falscher Schlüssel)") << c.what;
     EXPECT_NE(reason, "(geöffnet)") << c.what;
-    if (c.reason != nullptr) {
-      EXPECT_EQ(reason, c.reason) << c.what;
-    }
+    EXPECT_EQ(damageOf(file), c.reason) << c.what;
   }
   Bytes random(1024);
   RAND_bytes(random.data(), static_cast<int>(random.size()));

@@ -105,6 +105,46 @@ TEST(KdbxPartsTest, AGzipBombStopsAtTheCap) {
                KdbxDamagedError);
 }
 
+TEST(KdbxPartsTest, KeyDerivationParametersOutOfBoundsAreRefusedWithoutWork) {
+  struct Case {
+    const char* what;
+    KdfParameters parameters;
+    const char* reason;
+  };
+  auto argon2 = [](uint64_t memory, uint64_t iterations, uint32_t version) {
+    return KdfParameters{.kdf = KdbxKdf::argon2d,
+                         .salt = std::vector<uint8_t>(32),
+                         .memoryBytes = memory,
+                         .iterations = iterations,
+                         .parallelism = 1,
+                         .version = version};
+  };
+  const uint64_t gib = uint64_t{1} << 30;
+  const std::vector<Case> cases = {
+      {"memory over 1 GiB", argon2(gib + 1024, 1, 0x13),
+       "Schlüsselableitung verlangt zu viel Speicher."},
+      {"memory times iterations over 64 GiB", argon2(gib, 65, 0x13),
+       "Schlüsselableitung verlangt zu viel Speicher."},
+      {"2^64 - 1 iterations", argon2(gib, UINT64_MAX, 0x13),
+       "Schlüsselableitung verlangt zu viel Speicher."},
+      {"Argon2 version 0x12", argon2(1 << 20, 1, 0x12),
+       "Schlüsselableitung wird nicht unterstützt."},
+      {"AES-KDF over 2^32 rounds",
+       KdfParameters{.salt = std::vector<uint8_t>(32), .rounds = (uint64_t{1} << 32) + 1},
+       "Schlüsselableitung verlangt zu viele Durchläufe."},
+  };
+  const platform::SecretBytes key(32);
+  std::atomic<bool> cancel{false};
+  for (const Case& c : cases) {
+    try {
+      transformKey(key, c.parameters, cancel);
+      ADD_FAILURE() << c.what;
+    } catch (const KdbxDamagedError& error) {
+      EXPECT_EQ(error.message(), c.reason) << c.what;
+    }
+  }
+}
+
 TEST(KdbxPartsTest, TheAesKdfLoopStopsWhenCancelled) {
   std::array<uint8_t, 32> data{};
   const std::array<uint8_t, 32> seed{};
