@@ -40,8 +40,8 @@ uint64_t littleEndian(std::span<const uint8_t> bytes);
 struct KdfParameters {
   KdbxKdf kdf = KdbxKdf::aesKdf;
   std::vector<uint8_t> salt{};  // AES-KDF seed, or Argon2 salt
-  uint64_t rounds = 0;        // AES-KDF
-  uint64_t memoryBytes = 0;   // Argon2
+  uint64_t rounds = 0;          // AES-KDF
+  uint64_t memoryBytes = 0;     // Argon2
   uint64_t iterations = 0;
   uint32_t parallelism = 0;
   uint32_t version = 0;
