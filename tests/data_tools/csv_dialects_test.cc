@@ -44,6 +44,7 @@ const std::string kBitwarden =
     ",,login,,,,0,https://leer.example,carl,pw,\n";
 
 TEST(CsvDialectsTest, Bitwarden) {
+  EXPECT_EQ(detectCsvSource(headersOf(kBitwarden)), CsvSource::bitwarden);
   expectEntries(importAs(kBitwarden, CsvSource::bitwarden),
                 {imported({.title = "Konto",
                            .username = "anna",
