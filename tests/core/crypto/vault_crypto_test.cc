@@ -64,7 +64,8 @@ TEST(VaultCryptoTest, SealsOpenAgainWithFreshNoncesEachTime) {
     EXPECT_EQ(platform::base64Decode(first.iv).size(), 12u);
     EXPECT_EQ(platform::base64Decode(first.tag).size(), 16u);
     EXPECT_NE(first.iv, second.iv);
-    if (!text.empty()) {
+    // A one-byte ciphertext matches under another nonce once in 256 runs.
+    if (text.size() >= 16) {
       EXPECT_NE(first.ciphertext, second.ciphertext);
     }
     EXPECT_EQ(decryptVaultText(first.ciphertext, first.iv, first.tag, key), text);
