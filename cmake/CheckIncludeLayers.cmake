@@ -21,7 +21,8 @@ set(layers
   "data_tools/kdbx=platform"
   "data_tools=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|data_tools/kdbx"
   "cloud=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
-  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|platform/gtk|platform/window")
+  "bridge=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|platform/window"
+  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|bridge|platform/gtk|platform/window")
 
 set(folders "")
 foreach(rule IN LISTS layers)
