@@ -34,6 +34,11 @@ void sendError(const BridgeConnection& connection, const std::string& id,
   send(connection, Json{{"id", id}, {"success", false}, {"error", error}});
 }
 
+struct PendingUpgrade {
+  BrowserBridge* bridge;
+  platform::WeakLivenessToken alive;
+};
+
 bool tokensEqual(const std::string& given, const std::string& expected) {
   return given.size() == expected.size() &&
          CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
@@ -151,12 +156,22 @@ void BrowserBridge::onRequest(SoupServer*, SoupServerMessage* message, const cha
   if (!soup_websocket_server_process_handshake(message, nullptr, nullptr, nullptr, nullptr)) {
     return;
   }
-  g_signal_connect(message, "wrote-informational", G_CALLBACK(&BrowserBridge::onUpgraded), self);
+  // The bridge may stop, or go, before the switch of protocols is written.
+  g_signal_connect_data(
+      message, "wrote-informational", G_CALLBACK(&BrowserBridge::onUpgraded),
+      new PendingUpgrade{&bridge, bridge.liveness_.weak()},
+      [](gpointer pending, GClosure*) { delete static_cast<PendingUpgrade*>(pending); },
+      G_CONNECT_DEFAULT);
 }
 
-void BrowserBridge::onUpgraded(SoupServerMessage* message, gpointer self) {
+void BrowserBridge::onUpgraded(SoupServerMessage* message, gpointer pending) {
+  const auto& [bridge, alive] = *static_cast<PendingUpgrade*>(pending);
   GIOStream* stream = soup_server_message_steal_connection(message);
-  static_cast<BrowserBridge*>(self)->onConnection(stream);
+  if (alive.alive() && bridge->isRunning()) {
+    bridge->onConnection(stream);
+  } else {
+    g_io_stream_close(stream, nullptr, nullptr);
+  }
   g_object_unref(stream);
 }
 

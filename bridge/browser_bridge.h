@@ -72,6 +72,10 @@ class BrowserBridge {
     return listeners_.add(std::move(listener));
   }
 
+  // Records a successful use of the bridge: connections that arrive within 300 s are admitted
+  // to the data actions without a new unlock.
+  void touch() { lastActivityMicros_ = clock_.nowMicros(); }
+
   // Registers the handler of a request action; getState is the bridge's own.
   void setAction(std::string name, Action action);
   bool isAuthorized(const std::shared_ptr<BridgeConnection>& connection) const {
@@ -85,7 +89,7 @@ class BrowserBridge {
  private:
   static void onRequest(SoupServer* server, SoupServerMessage* message, const char* path,
                         GHashTable* query, gpointer self);
-  static void onUpgraded(SoupServerMessage* message, gpointer self);
+  static void onUpgraded(SoupServerMessage* message, gpointer pending);
   void onConnection(GIOStream* stream);
   void onMessage(const std::shared_ptr<BridgeConnection>& connection, std::string text);
   platform::Task<void> handleMessage(std::shared_ptr<BridgeConnection> connection,

@@ -149,6 +149,38 @@ TEST_F(BrowserBridgeTest, OnlyAllowedOriginsAreUpgraded) {
   g_object_unref(client);
 }
 
+TEST_F(BrowserBridgeTest, ARequestWithoutUpgradeIsRefusedAndNoCompressionIsAgreed) {
+  const Json results =
+      runClient(port_, {{{"origin", kStoreOrigin}, {"plain", true}},
+                        {{"origin", nullptr},
+                         {"extensions", "permessage-deflate; client_max_window_bits"},
+                         {"steps", {textStep(request().dump())}}}});
+  EXPECT_EQ(results[0]["status"], 400);
+  EXPECT_EQ(results[1]["status"], 101);
+  EXPECT_EQ(results[1]["headers"].get<std::string>().find("Sec-WebSocket-Extensions"),
+            std::string::npos);
+  EXPECT_EQ(results[1]["frames"].size(), 1u);
+}
+
+TEST_F(BrowserBridgeTest, OnlyConnectionsSoonAfterBridgeUseAreAdmittedOnArrival) {
+  bridge_.setAction(
+      "probe",
+      [this](std::shared_ptr<BridgeConnection> connection,
+             BrowserBridge::Params) -> platform::Task<nlohmann::ordered_json> {
+        co_return nlohmann::ordered_json{{"authorized", bridge_.isAuthorized(connection)}};
+      });
+  const auto admitted = [&] {
+    const Json answer = Json::parse(reply({{"action", "probe"}})["frames"][0].get<std::string>());
+    return answer["data"]["authorized"].get<bool>();
+  };
+  EXPECT_FALSE(admitted()) << "no bridge use yet";
+  bridge_.touch();
+  clock_.advanceBy(std::chrono::seconds(300));
+  EXPECT_TRUE(admitted());
+  clock_.advanceBy(std::chrono::seconds(1));
+  EXPECT_FALSE(admitted());
+}
+
 TEST_F(BrowserBridgeTest, TheEnvelopeIsCheckedBeforeAnyAction) {
   const std::string wrongToken = request({{"token", "falsch"}}).dump();
   expectReplies(
@@ -357,8 +389,12 @@ TEST_F(BrowserBridgeTest, WithTheHostProgramTheManifestsCountAsInstalled) {
   runUntilComplete(second.start(*service_, nullptr));
   testing::iterateMainContextWhile([&] { return !second.manifestsInstalled(); });
   EXPECT_TRUE(second.manifestsInstalled());
-  EXPECT_GE(notifications, 2);
   EXPECT_FALSE(bridge_.manifestsInstalled());
+  SoupClient client(*second.port());
+  testing::iterateMainContextWhile([&] { return second.connectionCount() < 1; });
+  EXPECT_TRUE(second.isRunning());
+  EXPECT_EQ(second.connectionCount(), 1u);
+  EXPECT_GE(notifications, 3) << "started, manifests installed, one connection";
 }
 
 }  // namespace

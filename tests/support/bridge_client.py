@@ -1,9 +1,10 @@
 # A raw-socket WebSocket client for tests of the browser bridge: any Origin header, and frames a
 # browser would never send (binary, fragmented, invalid UTF-8). Usage: bridge_client.py PORT, with
 # a JSON list of cases on stdin; each case opens its own connection:
-#   {"origin": text or null, "steps": [{"text": ..., "fragment": n, "binary": true,
+#   {"origin": text or null, "plain": no upgrade asked, "extensions": offered extensions,
+#    "steps": [{"text": ..., "fragment": n, "binary": true,
 #    "invalid_utf8": true, "expect": frames to wait for, "timeout": seconds}]}
-# and gives {"status", "body", "frames": [texts], "close": code or null} on stdout.
+# and gives {"status", "headers", "body", "frames": [texts], "close": code or null} on stdout.
 import base64
 import json
 import os
@@ -45,12 +46,16 @@ def read_frame(sock):
     return b0 & 0x0F, read_exact(sock, n)
 
 
-def handshake(sock, port, origin):
+def handshake(sock, port, case):
     key = base64.b64encode(os.urandom(16)).decode()
-    lines = ["GET / HTTP/1.1", "Host: 127.0.0.1:%d" % port, "Upgrade: websocket",
-             "Connection: Upgrade", "Sec-WebSocket-Key: " + key, "Sec-WebSocket-Version: 13"]
-    if origin is not None:
-        lines.append("Origin: " + origin)
+    lines = ["GET / HTTP/1.1", "Host: 127.0.0.1:%d" % port]
+    if not case.get("plain"):
+        lines += ["Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Key: " + key,
+                  "Sec-WebSocket-Version: 13"]
+    if case.get("extensions"):
+        lines.append("Sec-WebSocket-Extensions: " + case["extensions"])
+    if case.get("origin") is not None:
+        lines.append("Origin: " + case["origin"])
     sock.sendall(("\r\n".join(lines) + "\r\n\r\n").encode())
     head = b""
     while b"\r\n\r\n" not in head:
@@ -67,13 +72,13 @@ def handshake(sock, port, origin):
             if line.lower().startswith("content-length:"):
                 length = int(line.split(":")[1])
         body = read_exact(sock, length) if length else b""
-    return status, body.decode("utf-8", "replace")
+    return status, rest, body.decode("utf-8", "replace")
 
 
 def run_case(port, case):
     sock = socket.create_connection(("127.0.0.1", port), timeout=5)
-    result = {"status": 0, "body": "", "frames": [], "close": None}
-    result["status"], result["body"] = handshake(sock, port, case.get("origin"))
+    result = {"status": 0, "headers": "", "body": "", "frames": [], "close": None}
+    result["status"], result["headers"], result["body"] = handshake(sock, port, case)
     if result["status"] != 101:
         return result
     try:
