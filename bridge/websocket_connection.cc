@@ -71,16 +71,13 @@ void WebSocketConnection::onRead(GObject* source, GAsyncResult* result, gpointer
     self.finish();
     return;
   }
-  // A closing connection only waits for the peer's end; what it still sends is dropped.
-  if (self.state_ == State::open) {
-    self.incoming_.append(self.readBuffer_, static_cast<size_t>(count));
-    self.processFrames();
-  }
+  self.incoming_.append(self.readBuffer_, static_cast<size_t>(count));
+  self.processFrames();
   self.readMore();
 }
 
 bool WebSocketConnection::processFrames() {
-  while (state_ == State::open && incoming_.size() >= 2) {
+  while (state_ != State::closed && incoming_.size() >= 2) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(incoming_.data());
     const bool fin = (bytes[0] & 0x80) != 0;
     const uint8_t opcode = bytes[0] & 0x0f;
@@ -88,7 +85,7 @@ bool WebSocketConnection::processFrames() {
     const bool masked = (bytes[1] & 0x80) != 0;
     // No extension was agreed, so no reserved bit may be set; a client must mask its frames.
     if ((bytes[0] & 0x70) != 0 || !masked) {
-      close(kProtocolError, "");
+      refuse(kProtocolError);
       return false;
     }
     uint64_t length = bytes[1] & 0x7f;
@@ -104,12 +101,12 @@ bool WebSocketConnection::processFrames() {
       for (size_t i = 2; i < 10; ++i) length = (length << 8) | bytes[i];
     }
     if (control && (length > 125 || !fin)) {
-      close(kProtocolError, "");
+      refuse(kProtocolError);
       return false;
     }
     const uint64_t kept = inMessage_ ? message_.size() : 0;
     if (!control && length > kMaxMessageBytes - kept) {
-      close(kMessageTooBig, "Message too big");
+      refuse(kMessageTooBig);
       return false;
     }
     const size_t frameSize = header + 4 + static_cast<size_t>(length);
@@ -119,10 +116,16 @@ bool WebSocketConnection::processFrames() {
     incoming_.erase(0, frameSize);
     if (!handleFrame(opcode, fin, std::move(payload))) return false;
   }
-  return state_ == State::open;
+  return state_ != State::closed;
 }
 
 bool WebSocketConnection::handleFrame(uint8_t opcode, bool fin, std::string payload) {
+  // A closing connection waits for the peer's close; what else it sends is dropped.
+  if (state_ == State::closing) {
+    if (opcode != kClose) return true;
+    finish();
+    return false;
+  }
   switch (opcode) {
     case kText:
     case kBinary:
@@ -165,6 +168,14 @@ bool WebSocketConnection::handleFrame(uint8_t opcode, bool fin, std::string payl
   }
   close(kProtocolError, "");
   return false;
+}
+
+void WebSocketConnection::refuse(uint16_t code) {
+  if (state_ == State::open) {
+    close(code, "");
+  } else {
+    finish();  // the peer breaks the protocol even while the connection closes
+  }
 }
 
 bool WebSocketConnection::sendText(std::string_view text) {

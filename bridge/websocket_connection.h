@@ -46,6 +46,8 @@ class WebSocketConnection : public std::enable_shared_from_this<WebSocketConnect
   bool processFrames();
   bool handleFrame(uint8_t opcode, bool fin, std::string payload);
   bool deliverText(std::string text);
+  // Ends the connection over a peer's fault: with a close frame unless it is closing already.
+  void refuse(uint16_t code);
   void queueFrame(uint8_t opcode, std::string_view payload);
   void writeNext();
   static void onWritten(GObject* source, GAsyncResult* result, gpointer data);

@@ -309,6 +309,10 @@ class SoupClient {
   }
   void close() { soup_websocket_connection_close(connection_, 1000, nullptr); }
   bool isOpen() const { return connection_ != nullptr; }
+  bool isClosed() const {
+    return soup_websocket_connection_get_state(connection_) == SOUP_WEBSOCKET_STATE_CLOSED;
+  }
+  gushort closeCode() const { return soup_websocket_connection_get_close_code(connection_); }
 
   std::vector<std::string> received;
 
@@ -368,7 +372,14 @@ TEST_F(BrowserBridgeTest, ConnectionsBeyondTheLimitAreTurnedAway) {
 
 TEST_F(BrowserBridgeTest, StoppingClosesTheServerAndWithdrawsTheBridgeInfoFile) {
   EXPECT_TRUE(fs::exists(bridgeInfoFilePath()));
+  SoupClient extension(port_);
+  testing::iterateMainContextWhile([&] { return bridge_.connectionCount() < 1; });
   bridge_.stop();
+  // The close handshake completes at once, without waiting out the linger.
+  const gint64 before = g_get_monotonic_time();
+  testing::iterateMainContextWhile([&] { return !extension.isClosed(); });
+  EXPECT_LT(g_get_monotonic_time() - before, 900'000);
+  EXPECT_EQ(extension.closeCode(), 1001);
   EXPECT_FALSE(bridge_.isRunning());
   EXPECT_FALSE(fs::exists(bridgeInfoFilePath()));
   GSocketClient* client = g_socket_client_new();
