@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/browser_bridge_extension.h"
 #include "app/startup.h"
 #include "app/toolkit_language.h"
 #include "platform/window/engine_callback_errors.h"
@@ -10,9 +11,13 @@
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register; none of them has pages or steps of its own yet.
+// What the subsystem libraries register.
 const shell::views::ShellExtensions& collectedExtensions() {
-  static const shell::views::ShellExtensions extensions;
+  static const shell::views::ShellExtensions extensions = [] {
+    shell::views::ShellExtensions collected;
+    addBrowserBridge(collected);
+    return collected;
+  }();
   return extensions;
 }
 
