@@ -5,14 +5,21 @@
 #include "app/startup.h"
 #include "app/toolkit_language.h"
 #include "platform/window/engine_callback_errors.h"
+#include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register; none of them has pages or steps of its own yet.
+// What the subsystem libraries register; none of them has pages or steps of its own yet. The
+// crash reporter is set up first and hears every navigation step.
 const shell::views::ShellExtensions& collectedExtensions() {
-  static const shell::views::ShellExtensions extensions;
+  static const shell::views::ShellExtensions extensions = [] {
+    shell::views::ShellExtensions made;
+    made.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
+    made.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
+    return made;
+  }();
   return extensions;
 }
 
