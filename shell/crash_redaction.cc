@@ -17,8 +17,8 @@ class Pattern {
  public:
   Pattern(const char* pattern, GRegexCompileFlags flags = GRegexCompileFlags(0)) {
     GError* error = nullptr;
-    regex_ = g_regex_new(pattern, GRegexCompileFlags(flags | G_REGEX_RAW | G_REGEX_OPTIMIZE),
-                         GRegexMatchFlags(0), &error);
+    regex_ =
+        g_regex_new(pattern, GRegexCompileFlags(flags | G_REGEX_RAW), GRegexMatchFlags(0), &error);
     if (regex_ == nullptr) {
       std::string message = error != nullptr ? error->message : "unknown error";
       g_clear_error(&error);

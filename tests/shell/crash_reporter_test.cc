@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/records/vault_data.h"
+#include "platform/async/spawn.h"
+#include "platform/async/unhandled_exception.h"
 #include "platform/brimlode_exception.h"
 #include "platform/date_time.h"
 #include "platform/http/pinned_http_client.h"
@@ -379,6 +381,37 @@ TEST_F(CrashReporterTest, TheSentReportHoldsItsKeysInOrderRedactedWithTheAnonymo
   const Json second = Json::parse(server_->requests().back().body);
   EXPECT_EQ(second["error"]["type"], "std::runtime_error");
   EXPECT_FALSE(second["context"].contains("screen"));
+}
+
+// Made a few calls deep, so that the stack it keeps is not the one where it is reported.
+[[gnu::noinline]] platform::FormatError madeInAHelper(int depth) {
+  if (depth == 0) return platform::FormatError("in einem Helfer");
+  platform::FormatError error = madeInAHelper(depth - 1);
+  asm volatile("");  // keeps the call from becoming a jump
+  return error;
+}
+
+platform::Task<void> failingTask(const platform::FormatError& error) {
+  throw error;
+  co_return;
+}
+
+TEST_F(CrashReporterTest, AnErrorOfATaskNobodyAwaitsIsReportedWithTheStackItWasMadeAt) {
+  installZoneErrorHandler();
+  std::unique_ptr<CrashReporter> reporter = makeReporter();
+  start(*reporter);
+  const platform::FormatError error = madeInAHelper(8);
+
+  platform::spawn(failingTask(error));
+  settle(*reporter);
+
+  ASSERT_EQ(server_->requests().size(), 1u);
+  const Json sent = Json::parse(server_->requests()[0].body);
+  EXPECT_EQ(sent["error"]["message"], "FormatException: in einem Helfer");
+  EXPECT_EQ(sent["error"]["stack_trace"], redactSensitiveText(error.stackTrace().toString()));
+  EXPECT_EQ(sent["fingerprint"],
+            stackFingerprint(error.stackTrace().toString(), "FormatException"));
+  platform::setUnhandledExceptionHandler({});
 }
 
 TEST_F(CrashReporterTest, WithoutAWebHostThereIsNoEndpointAndReportsAreDropped) {
