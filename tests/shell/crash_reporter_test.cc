@@ -508,6 +508,47 @@ TEST_F(CrashReporterTest, AReportOfABrokenVaultPayloadHoldsNoVaultContentAndNoHo
       std::regex_match(report["fingerprint"].get<std::string>(), std::regex("[0-9a-f]{64}")));
 }
 
+TEST(PlatformLocaleTagTest, TheFirstLocaleOfTheEnvironmentWithoutEncodingAndModifier) {
+  const char* variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* variable : variables) {
+    const char* value = std::getenv(variable);
+    saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+  }
+  struct Case {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    std::string tag;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", "de_DE"},
+      {"", "fr_FR@euro", "en_US.UTF-8", "fr_FR"},
+      {nullptr, nullptr, "pt-BR", "pt_BR"},
+      {nullptr, nullptr, "C.UTF-8", "und"},
+      {nullptr, nullptr, nullptr, "und"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const char* values[] = {c.all, c.messages, c.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i] != nullptr) {
+        setenv(variables[i], values[i], 1);
+      } else {
+        unsetenv(variables[i]);
+      }
+    }
+    EXPECT_EQ(platformLocaleTag(), c.tag);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) {
+      setenv(variables[i], saved[i]->c_str(), 1);
+    } else {
+      unsetenv(variables[i]);
+    }
+  }
+}
+
 TEST(CrashNavigatorObserverTest, EachEventNamesTheScreenItLeadsTo) {
   brimlode::testing::TempDir store;
   platform::Preferences preferences(store.path() / "preferences.json");
