@@ -16,7 +16,7 @@ set(layers
   "core/recovery=platform|core/records|core/crypto"
   "core/unlock=platform|core/records|core/crypto|core/envelope|core/biometric"
   "core/service=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock"
-  "shell=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service"
+  "shell=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service"
   "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "data_tools/kdbx=platform"
   "data_tools=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|data_tools/kdbx"
