@@ -178,7 +178,7 @@ TEST_F(CloudVaultStorageTest, UploadFailuresByStatus) {
   client_->setCurrentVault("V1", "Privat");
   for (const Case& c : cases) {
     fake_.script("PUT", "/api/vaults/V1", FakeAnswer::with(c.status, c.body));
-    auto upload = testing::startTask(client_->uploadVault("text"));
+    auto upload = testing::startTracked(client_->uploadVault("text"));
     waitFor(upload);
     EXPECT_EQ(upload->failure(), c.failure) << c.status << " " << c.body;
   }
@@ -211,7 +211,7 @@ TEST_F(CloudVaultStorageTest, MetaListingRegistryAndDeletion) {
   fake_.script("GET", "/api/vaults", FakeAnswer::with(404));
   EXPECT_TRUE(testing::runUntilComplete(client_->listVaultIds()).empty());
   fake_.script("GET", "/api/vaults", FakeAnswer::with(500));
-  auto listing = testing::startTask(client_->listVaultIds());
+  auto listing = testing::startTracked(client_->listVaultIds());
   waitFor(listing);
   EXPECT_EQ(listing->failure(),
             "SyncApiException(500): Vault-Liste konnte nicht geladen werden (HTTP 500)");
@@ -223,21 +223,21 @@ TEST_F(CloudVaultStorageTest, MetaListingRegistryAndDeletion) {
             nlohmann::ordered_json({{"data", registry}}).dump());
   EXPECT_EQ(testing::runUntilComplete(client_->downloadRegistry()), registry);
   fake_.script("PUT", "/api/registry", FakeAnswer::with(500));
-  auto refused = testing::startTask(client_->uploadRegistry(registry));
+  auto refused = testing::startTracked(client_->uploadRegistry(registry));
   waitFor(refused);
   EXPECT_EQ(refused->failure(), "SyncApiException(500): Registry-Upload fehlgeschlagen (HTTP 500)");
   fake_.script("GET", "/api/registry", FakeAnswer::with(200, "<html>"));
-  auto unreadable = testing::startTask(client_->downloadRegistry());
+  auto unreadable = testing::startTracked(client_->downloadRegistry());
   waitFor(unreadable);
   EXPECT_TRUE(unreadable->failure().starts_with("FormatException: Registry-JSON ungueltig: "));
 
   testing::runUntilComplete(client_->deleteVault());
   EXPECT_EQ(fake_.vaultText("V1"), std::nullopt);
-  auto gone = testing::startTask(client_->deleteVault());
+  auto gone = testing::startTracked(client_->deleteVault());
   waitFor(gone);
   EXPECT_EQ(gone->failure(),
             "PellixCloudException: Remote-Tresor konnte nicht gelöscht werden: Nicht gefunden.");
-  auto download = testing::startTask(client_->downloadVault());
+  auto download = testing::startTracked(client_->downloadVault());
   waitFor(download);
   EXPECT_EQ(download->failure(), "");
   EXPECT_EQ(*download->value, std::nullopt);
@@ -246,7 +246,7 @@ TEST_F(CloudVaultStorageTest, MetaListingRegistryAndDeletion) {
 TEST_F(CloudVaultStorageTest, SignedOutNothingIsSent) {
   std::unique_ptr<CloudApiClient> signedOut = makeClient(store_, endpoint());
   size_t before = fake_.requests().size();
-  auto run = testing::startTask(signedOut->sync("text", infoOf(1, "c")));
+  auto run = testing::startTracked(signedOut->sync("text", infoOf(1, "c")));
   waitFor(run);
   EXPECT_EQ(run->failure(), "PellixCloudException: Nicht bei Pellix Cloud angemeldet.");
   EXPECT_EQ(fake_.requests().size(), before);
