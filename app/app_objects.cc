@@ -20,6 +20,8 @@ AppObjects::AppObjects()
       theme(preferences),
       review(preferences, clock, reviewDialog),
       services{vault,     biometric,   sync,  theme,  lockout,
-               clipboard, preferences, clock, timers, shell::CrashReporter::instance()} {}
+               clipboard, preferences, clock, timers, shell::CrashReporter::instance()} {
+  sync.useLinkOpener(links);
+}
 
 }  // namespace brimlode::app

@@ -15,6 +15,7 @@
 #include "platform/polkit_local_authentication.h"
 #include "platform/preferences.h"
 #include "shell/app_services.h"
+#include "shell/gio_link_opener.h"
 #include "shell/review_prompt.h"
 #include "shell/theme_settings.h"
 
@@ -39,6 +40,8 @@ class AppObjects {
   platform::PolkitLocalAuthentication localAuthentication;
   core::BiometricService biometric;
   core::UnlockLockout lockout;
+  // Where the drive sign-ins open the provider's page.
+  shell::GioLinkOpener links;
   cloud::SyncService sync;
   shell::ThemeSettings theme;
   shell::UnavailableReviewDialog reviewDialog;

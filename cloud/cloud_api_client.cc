@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cloud/secure_texts.h"
 #include "core/records/exceptions.h"
 #include "platform/async/unhandled_exception.h"
 #include "platform/logger.h"
@@ -202,36 +203,18 @@ platform::Task<void> CloudApiClient::signOutLocally() {
 }
 
 platform::Task<bool> CloudApiClient::secureWrite(std::string key, std::string value) {
-  bool written = true;
-  try {
-    co_await secureStorage_.write(key, platform::SecretBytes::takeText(std::move(value)));
-  } catch (...) {
-    written = false;
-  }
-  if (!written) logger().warning("SecureStorage write failed for key " + key + ".");
+  bool written =
+      co_await writeSecureText(secureStorage_, std::move(key), std::move(value), logger());
   co_return written;
 }
 
 platform::Task<void> CloudApiClient::secureDelete(std::string key) {
-  bool deleted = true;
-  try {
-    co_await secureStorage_.remove(key);
-  } catch (...) {
-    deleted = false;
-  }
-  if (!deleted) logger().warning("SecureStorage delete failed for key " + key + ".");
+  co_await deleteSecureText(secureStorage_, std::move(key), logger());
 }
 
 platform::Task<std::optional<std::string>> CloudApiClient::secureRead(std::string key) {
-  std::optional<std::string> value;
-  bool read = true;
-  try {
-    std::optional<platform::SecretBytes> stored = co_await secureStorage_.read(key);
-    if (stored) value = std::string(stored->textView());
-  } catch (...) {
-    read = false;
-  }
-  if (!read) logger().warning("SecureStorage read failed for key " + key + ".");
+  std::optional<std::string> value =
+      co_await readSecureText(secureStorage_, std::move(key), logger());
   co_return value;
 }
 

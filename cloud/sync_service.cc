@@ -22,12 +22,13 @@ const platform::Logger& logger() {
 
 SyncService::SyncService(platform::Preferences& preferences, platform::Timers& timers,
                          const platform::Clock& clock, platform::SecureStorage& secureStorage,
-                         CloudEndpoint cloudEndpoint)
+                         CloudEndpoint cloudEndpoint, CloudDriveSettings driveSettings)
     : preferences_(preferences),
       timers_(timers),
       clock_(clock),
       secureStorage_(secureStorage),
-      cloudEndpoint_(std::move(cloudEndpoint)) {
+      cloudEndpoint_(std::move(cloudEndpoint)),
+      driveSettings_(std::move(driveSettings)) {
   running_.onEnd([this] {
     if (!rerunAfterRun_) return;
     rerunAfterRun_ = false;
@@ -48,9 +49,28 @@ CloudApiClient& SyncService::cloudApiClient() {
   return *cloudApiClient_;
 }
 
+DropboxSyncClient& SyncService::dropboxClient() {
+  if (!dropboxClient_) {
+    dropboxClient_ = std::make_unique<DropboxSyncClient>(
+        CloudDriveDependencies{.secureStorage = secureStorage_,
+                               .clock = clock_,
+                               .timers = timers_,
+                               .rootCertificatesPem = driveSettings_.rootCertificatesPem},
+        driveSettings_.dropbox, driveSettings_.relayHost);
+  }
+  return *dropboxClient_;
+}
+
 SyncBackend* SyncService::backendOf(core::SyncProvider provider) {
-  // The cloud drives get their clients with their back-ends.
-  return provider == core::SyncProvider::pellix ? &cloudApiClient() : nullptr;
+  switch (provider) {
+    case core::SyncProvider::pellix:
+      return &cloudApiClient();
+    case core::SyncProvider::dropbox:
+      return &dropboxClient();
+    default:
+      // Google Drive and OneDrive get their clients with their back-ends.
+      return nullptr;
+  }
 }
 
 void SyncService::setPendingInvitationCount(int64_t count) {

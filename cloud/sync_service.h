@@ -9,6 +9,8 @@
 
 #include "cloud/cloud_api_client.h"
 #include "cloud/cloud_endpoint.h"
+#include "cloud/drive_settings.h"
+#include "cloud/dropbox_sync_client.h"
 #include "cloud/sync_backend.h"
 #include "cloud/sync_run_guard.h"
 #include "core/envelope/vault_sync_info.h"
@@ -23,6 +25,7 @@
 #include "platform/listeners.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
+#include "shell/link_opener.h"
 #include "shell/sync_service_access.h"
 
 namespace brimlode::cloud {
@@ -33,14 +36,15 @@ inline constexpr char kSyncActiveProviderPreference[] = "sync_active_provider";
 // The one sync service: the provider and its back-end, the sync runs after a change (2 s
 // debounce), at unlock and on demand, the runs of the other open vaults, the registry upload, and
 // what comes back (pulled vaults, revoked ones). Runs are exclusive: while one holds isSyncing,
-// no other touches the back-end's current vault. Only the own cloud has a back-end in this build.
+// no other touches the back-end's current vault. The own cloud and Dropbox have back-ends in this
+// build; a cloud drive is signed in to with OAuth and PKCE (sync_service_oauth.cc).
 class SyncService final : public shell::SyncServiceAccess, public core::SyncConnection {
  public:
   static constexpr std::chrono::milliseconds kDebounce{2000};
 
   SyncService(platform::Preferences& preferences, platform::Timers& timers,
               const platform::Clock& clock, platform::SecureStorage& secureStorage,
-              CloudEndpoint cloudEndpoint = {});
+              CloudEndpoint cloudEndpoint = {}, CloudDriveSettings driveSettings = {});
   SyncService(const SyncService&) = delete;
   SyncService& operator=(const SyncService&) = delete;
 
@@ -53,7 +57,8 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   bool isSyncing() const { return running_.isSet(); }
   const std::optional<std::string>& errorMessage() const { return lastError_; }
   const std::optional<int64_t>& lastSync() const { return lastSync_; }
-  bool hasPendingAuthorization() const { return false; }
+  // A drive sign-in was started and its callback has not settled it.
+  bool hasPendingAuthorization() const { return pkceVerifier_.has_value(); }
   int64_t pendingInvitationCount() const override { return pendingInvitationCount_; }
   void setPendingInvitationCount(int64_t count);
   // An active back-end that reports itself connected.
@@ -61,6 +66,22 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
 
   // The own cloud's client, made on first use and kept as long as the service.
   CloudApiClient& cloudApiClient();
+  // The Dropbox client, made on first use and kept as long as the service.
+  DropboxSyncClient& dropboxClient();
+
+  // Where the drive sign-ins open the provider's page (the shell's link opener); without one a
+  // sign-in cannot open the browser.
+  void useLinkOpener(shell::LinkOpener& links) { links_ = &links; }
+
+  // Drive sign-in (sync_service_oauth.cc).
+  // Keeps a new verifier and state (replacing a pending pair), notifies and opens the provider's
+  // authorize page; a browser that cannot be opened leaves "Browser konnte nicht geöffnet
+  // werden." and the sign-in pending.
+  platform::Task<void> startDropboxAuthorization();
+  // The deep link that ends a drive sign-in ("brimlode://oauth/<provider>?code=..&state=..").
+  // True when the code was exchanged and the drive became the provider; false with the reason
+  // in lastError otherwise.
+  platform::Task<bool> handleOAuthCallback(std::string link);
 
   // The vault service the runs work on (start-up connects the two).
   void attachVault(core::VaultService& vault) { vault_ = &vault; }
@@ -108,6 +129,10 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
 
  private:
   SyncBackend* backendOf(core::SyncProvider provider);
+  platform::Task<void> startAuthorization(CloudDriveSyncClient& client);
+  // The drive client of a callback's first path segment, or none.
+  CloudDriveSyncClient* driveClientOf(const std::string& segment, core::SyncProvider& provider);
+  void dropPendingAuthorization();
   void notify() { listeners_.notify(); }
   // Whether an automatic run may start now.
   bool mayRunAutomatically() const;
@@ -123,6 +148,11 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   platform::SecureStorage& secureStorage_;
   CloudEndpoint cloudEndpoint_;
   std::unique_ptr<CloudApiClient> cloudApiClient_;
+  CloudDriveSettings driveSettings_;
+  std::unique_ptr<DropboxSyncClient> dropboxClient_;
+  shell::LinkOpener* links_ = nullptr;
+  std::optional<std::string> pkceVerifier_;
+  std::optional<std::string> oauthState_;
   core::VaultService* vault_ = nullptr;
   core::SyncProvider provider_ = core::SyncProvider::local;
   SyncBackend* backend_ = nullptr;

@@ -8,14 +8,19 @@
 
 namespace brimlode::platform {
 
-std::string sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
+std::array<uint8_t, 32> sha256Digest(std::string_view bytes) {
+  std::array<uint8_t, 32> digest{};
   unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+      length != digest.size()) {
     throw std::runtime_error("SHA-256 failed");
   }
+  return digest;
+}
+
+std::string sha256Hex(std::string_view bytes) {
   std::string hex;
-  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", digest[i]);
+  for (uint8_t byte : sha256Digest(bytes)) hex += fmt::format("{:02x}", byte);
   return hex;
 }
 

@@ -152,7 +152,7 @@ bool FakePellixCloud::isLiveRefreshToken(const std::string& refreshToken) const 
 
 void FakePellixCloud::script(const std::string& method, const std::string& path,
                              FakeAnswer answer) {
-  scripts_[{method, path}].push_back(std::move(answer));
+  scripts_.add(method, path, std::move(answer));
 }
 
 void FakePellixCloud::route(const std::string& method, const std::string& path, Handler handler,
@@ -197,19 +197,7 @@ ScriptedAnswer FakePellixCloud::json(int status, const nlohmann::json& body) {
 }
 
 ScriptedAnswer FakePellixCloud::respond(const LoggedRequest& request) {
-  FakeAnswer scripted;
-  auto queue = scripts_.find({request.method, request.path});
-  if (queue != scripts_.end() && !queue->second.empty()) {
-    scripted = std::move(queue->second.front());
-    queue->second.pop_front();
-  }
-  if (scripted.resets) return ScriptedAnswer::hangUp();
-  if (scripted.hangs) return ScriptedAnswer::none();
-  ScriptedAnswer answer = scripted.status >= 0 ? ScriptedAnswer{.status = scripted.status,
-                                                                .body = scripted.body,
-                                                                .headers = scripted.headers}
-                                               : ownAnswer(request);
-  answer.delay += scripted.delay;
+  ScriptedAnswer answer = scripts_.answer(request, [&] { return ownAnswer(request); });
   // A fresh connection for every request: a reset then always reaches the client, where libsoup
   // would otherwise send a request again by itself that met a reused connection closing.
   answer.headers.emplace_back("Connection", "close");

@@ -12,29 +12,10 @@
 
 #include "platform/async/timers.h"
 #include "platform/clock.h"
+#include "tests/fakes/fake_scripts.h"
 #include "tests/support/loopback_https_server.h"
 
 namespace brimlode::testing {
-
-// One scripted answer of a route of the fake: the route's own answer or a set one, sent at once,
-// after a delay (on the fake's timers), never (the request hangs), or the connection reset once
-// the request is read.
-struct FakeAnswer {
-  // -1: the route's own answer.
-  int status = -1;
-  std::string body{};
-  HeaderList headers{};
-  std::chrono::milliseconds delay{0};
-  bool hangs = false;
-  bool resets = false;
-
-  static FakeAnswer own(std::chrono::milliseconds delay = {}) { return {.delay = delay}; }
-  static FakeAnswer with(int status, std::string body = {}) {
-    return {.status = status, .body = std::move(body)};
-  }
-  static FakeAnswer hang() { return {.hangs = true}; }
-  static FakeAnswer reset() { return {.resets = true}; }
-};
 
 // A request the fake read, with what the routes need of it.
 struct FakeRequest {
@@ -146,7 +127,7 @@ class FakePellixCloud {
   LoopbackHttpsServer server_;
   std::vector<Session> sessions_;
   std::map<std::string, std::pair<std::string, std::string>> accounts_;  // e-mail: password, id
-  std::map<std::pair<std::string, std::string>, std::deque<FakeAnswer>> scripts_;
+  FakeScripts scripts_;
   std::vector<Route> routes_;
   std::vector<std::string> retiredTokens_;
   int refreshCount_ = 0;

@@ -56,7 +56,10 @@ void LoopbackHttpsServer::handle(SoupServer* /*server*/, SoupServerMessage* mess
                                  const char* path, GHashTable* /*query*/, void* self) {
   auto* server = static_cast<LoopbackHttpsServer*>(self);
   LoggedRequest logged{
-      server->clock_.nowMicros(), soup_server_message_get_method(message), path, {}, ""};
+      server->clock_.nowMicros(), soup_server_message_get_method(message), path, {}, "", ""};
+  if (const char* query = g_uri_get_query(soup_server_message_get_uri(message))) {
+    logged.query = query;
+  }
   SoupMessageHeadersIter iter;
   soup_message_headers_iter_init(&iter, soup_server_message_get_request_headers(message));
   const char* name = nullptr;

@@ -43,6 +43,8 @@ struct LoggedRequest {
   std::string path;
   HeaderList headers;
   std::string body;
+  // The query as it came, still percent-encoded; empty without one.
+  std::string query{};
 };
 
 // An HTTPS server of our own on 127.0.0.1 (libsoup, on the main context). It presents the given

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/async/timers.h"
+#include "platform/clock.h"
+#include "tests/fakes/fake_scripts.h"
+#include "tests/support/loopback_https_server.h"
+
+namespace brimlode::testing {
+
+// A fake of Dropbox on one loopback HTTPS server that stands for the authorization page, the API
+// and the content API, on the tests' main loop.
+//
+// Sign-in: GET "/oauth2/authorize" (the app key, response type code, S256) answers 302 to the
+// redirect URI with a new code and the state; POST "/oauth2/token" trades a code once for
+// "dbx-a<n>"/"dbx-r<n>" when the client, the redirect URI and SHA-256 of the verifier match what
+// the authorize request named, and a live refresh token for a new access token; anything else
+// 400. Every "/2/..." route needs a live bearer (else 401): "/2/users/get_current_account",
+// "/2/auth/token/revoke", "/2/files/get_metadata", "/2/files/list_folder" and its "/continue"
+// (pages of pageSize entries), "/2/files/delete_v2", and the content routes "/2/files/upload"
+// and "/2/files/download" with their Dropbox-API-Arg. A missing file is 409 with an
+// "error_summary" holding "not_found".
+class FakeDropbox {
+ public:
+  FakeDropbox(const std::string& certificateAndKeyPem, const platform::Clock& clock,
+              platform::Timers& timers);
+
+  // "https://localhost:" + port.
+  std::string base() const;
+  std::string appKey() const { return appKey_; }
+
+  // Tokens the fake takes as live (a sign-in of an earlier run).
+  void addTokens(const std::string& access, const std::string& refresh);
+  // The access token is answered with 401 from now on.
+  void expireAccessToken(const std::string& access);
+  bool isLiveAccessToken(const std::string& access) const;
+
+  void putFile(const std::string& path, const std::string& text,
+               const std::string& serverModified = "2027-01-02T10:00:00Z");
+  std::optional<std::string> file(const std::string& path) const;
+  std::vector<std::string> filePaths() const;
+  void setPageSize(size_t entries) { pageSize_ = entries; }
+
+  void script(const std::string& method, const std::string& path, FakeAnswer answer) {
+    scripts_.add(method, path, std::move(answer));
+  }
+  const std::vector<LoggedRequest>& requests() const { return server_.requests(); }
+  std::vector<LoggedRequest> requestsTo(const std::string& method, const std::string& path) const;
+  // Every token and code the fake handed out or was seeded with.
+  std::vector<std::string> secretsIssued() const;
+
+ private:
+  struct PendingCode {
+    std::string challenge;
+    std::string redirectUri;
+  };
+
+  ScriptedAnswer ownAnswer(const LoggedRequest& request);
+  ScriptedAnswer authorize(const LoggedRequest& request);
+  ScriptedAnswer token(const LoggedRequest& request);
+  ScriptedAnswer api(const LoggedRequest& request);
+  ScriptedAnswer listPage(size_t from);
+  std::optional<std::string> bearerOf(const LoggedRequest& request) const;
+
+  LoopbackHttpsServer server_;
+  FakeScripts scripts_;
+  std::string appKey_ = "fakeappkey00001";
+  std::map<std::string, PendingCode> codes_;
+  std::set<std::string> liveAccess_;
+  std::set<std::string> liveRefresh_;
+  std::vector<std::string> issued_;
+  int nextNumber_ = 1;
+  std::map<std::string, std::pair<std::string, std::string>> files_;  // path: text, modified
+  size_t pageSize_ = 2;
+};
+
+}  // namespace brimlode::testing
