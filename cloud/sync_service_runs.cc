@@ -75,6 +75,14 @@ platform::Task<core::SyncResult> SyncService::syncVault(std::string fileText,
     notify();
     co_return syncError(*lastError_);
   }
+  // A remote version may replace the local one only once the local text is kept as a copy.
+  if (carriesPulledData(result) && !backend.conflictCopyOfThisRun()) {
+    lastError_ = "Sync fehlgeschlagen. Bitte später erneut versuchen.";
+    logger().info("remote version of " + vaultId + " not taken: the local one has no copy");
+    run.release();
+    notify();
+    co_return syncError(*lastError_);
+  }
   // 6.
   lastSync_ = clock_.nowMs();
   if (result.action == core::SyncAction::conflictResolved) {
