@@ -54,7 +54,7 @@ platform::Task<core::SyncResult> SyncService::syncVault(std::string fileText,
   if (backend_ == nullptr) co_return syncError("Kein Sync-Anbieter konfiguriert.");
   if (running_.isSet()) co_return syncNoChange();
   // 3. From here on only this run changes the back-end's current vault.
-  SyncRunFlag::Guard run = running_.begin();
+  SyncRunGuard run = running_.begin();
   SyncBackend& backend = *backend_;
   lastError_.reset();
   notify();

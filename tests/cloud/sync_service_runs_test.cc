@@ -82,6 +82,33 @@ TEST_F(SyncServiceRunsTest, ANewerRemoteIsTakenAsTheFileAndTheDataAfterTheLocalC
   EXPECT_EQ(fake_.vaultName(work.id), "Beruf");
 }
 
+TEST_F(SyncServiceRunsTest, ANewerRemoteOfAnotherOpenVaultIsTakenIntoItsSession) {
+  core::VaultMeta work = testing::runUntilComplete(vault_.addVault("Beruf", false, firmVaults_));
+  const core::UnlockedVaultSession& open = *vault_.unlockedSessions().find(work.id);
+  const std::string localText = open.vaultFile.toJsonText();
+  core::VaultData data = open.vaultData;
+  data.entries.push_back(core::VaultEntry{.title = "von B", .username = "them"});
+  core::VaultFile remoteFile =
+      core::sealVaultData(data, *open.keys.vaultKey, "device-B", clock_.nowMs() + 3'600'000);
+  remoteFile.kdf = open.vaultFile.kdf;
+  remoteFile.setWrappedKey(*open.vaultFile.wrappedKey());
+  const std::string remote = remoteFile.toJsonText();
+  fake_.seedVault(work.id, remote);
+  fake_.seedVault("default", fileText());  // the active vault is in step
+
+  testing::runUntilComplete(sync_.syncActiveVault());
+
+  EXPECT_EQ(testing::readFileText(core::vaultFilePath(work.id)), remote);
+  const core::UnlockedVaultSession& updated = *vault_.unlockedSessions().find(work.id);
+  EXPECT_EQ(titles(updated.vaultData), std::vector<std::string>{"von B"});
+  EXPECT_EQ(updated.vaultFile.toJsonText(), remote);
+  bool kept = false;
+  for (const std::string& id : fake_.vaultIds()) {
+    if (id.starts_with(work.id + "-conflict-") && fake_.vaultText(id) == localText) kept = true;
+  }
+  EXPECT_TRUE(kept);
+}
+
 TEST_F(SyncServiceRunsTest, AnEditSavedWhileTheRunIsOutIsNeverUndone) {
   // While the push is held: the edit stays and the next run pushes it.
   fake_.script("PUT", "/api/vault", FakeAnswer::own(1s));
