@@ -40,7 +40,8 @@ std::string describe(const core::SyncResult& result) {
 
 void SyncService::scheduleSync() {
   try {
-    debounce_ = timers_.startOneShot(kDebounce, [this] { platform::spawn(syncActiveVault()); });
+    debounce_ = timers_.startOneShot(
+        kDebounce, [this] { spawnCounted([this] { return syncActiveVault(); }); });
   } catch (...) {
     logger().warning("scheduleSync could not start its timer");
   }

@@ -36,6 +36,11 @@ class SyncServiceRunsTest : public testing::FakeCloudTest {
     vault_.setAfterChangeHook([this] { sync_.scheduleSync(); });
     baseline_ = fake_.requests().size();
   }
+  // A run still under way would outlive the service it belongs to.
+  void TearDown() override {
+    waitUntil([&] { return sync_.isIdle(); });
+    FakeCloudTest::TearDown();
+  }
 
   // "GET /api/vault/meta", ... since the set-up.
   std::vector<std::string> requestsSinceSetUp() const {
