@@ -33,7 +33,7 @@ SyncService::SyncService(platform::Preferences& preferences, platform::Timers& t
     if (!rerunAfterRun_) return;
     rerunAfterRun_ = false;
     // From the loop, after the ending run has handed back its result.
-    platform::postToMainContext([this] { platform::spawn(syncActiveVault()); });
+    spawnCounted([this] { return syncActiveVault(); });
   });
 }
 
@@ -119,9 +119,24 @@ platform::Task<bool> SyncService::restoreProvider() {
   co_return true;
 }
 
+void SyncService::spawnCounted(std::function<platform::Task<void>()> task) {
+  ++backgroundTasks_;
+  platform::postToMainContext([this, task = std::move(task)] {
+    platform::spawn([](SyncService* self, platform::Task<void> inner) -> platform::Task<void> {
+      try {
+        co_await inner;
+      } catch (...) {
+        logger().warning("background task failed: " +
+                         platform::describeException(std::current_exception()));
+      }
+      --self->backgroundTasks_;
+    }(this, task()));
+  });
+}
+
 void SyncService::reconnectInBackground(core::SyncProvider provider) {
-  platform::postToMainContext([this, provider] {
-    platform::spawn([](SyncService* self, core::SyncProvider provider) -> platform::Task<void> {
+  spawnCounted([this, provider] {
+    return [](SyncService* self, core::SyncProvider provider) -> platform::Task<void> {
       SyncBackend* backend = self->backendOf(provider);
       if (backend == nullptr) co_return;
       std::optional<std::string> failure;
@@ -139,7 +154,7 @@ void SyncService::reconnectInBackground(core::SyncProvider provider) {
         logger().info("reconnect failed: " + *failure);
       }
       self->notify();
-    }(this, provider));
+    }(this, provider);
   });
 }
 
@@ -164,6 +179,55 @@ platform::Task<void> SyncService::disconnect() {
   if (backend_ == nullptr) co_return;
   SyncBackend* old = std::exchange(backend_, nullptr);
   co_await old->disconnect();
+  provider_ = core::SyncProvider::local;
+  saveActiveProvider();
+  pendingInvitationCount_ = 0;
+  notify();
+}
+
+platform::Task<void> SyncService::signIn(bool isLogin, std::string email,
+                                         platform::SecretBytes password) {
+  lastError_.reset();
+  std::exception_ptr failure;
+  try {
+    if (isLogin) {
+      co_await cloudApiClient().login(std::move(email), std::move(password));
+    } else {
+      co_await cloudApiClient().registerAccount(std::move(email), std::move(password));
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    lastError_ = syncErrorMessage(failure);
+    notify();
+    std::rethrow_exception(failure);
+  }
+  provider_ = core::SyncProvider::pellix;
+  backend_ = &cloudApiClient();
+  saveActiveProvider();
+  notify();
+  if (isLogin) refreshPendingInvitations();
+}
+
+platform::Task<void> SyncService::registerAccount(std::string email,
+                                                  platform::SecretBytes password) {
+  co_await signIn(false, std::move(email), std::move(password));
+}
+
+platform::Task<void> SyncService::login(std::string email, platform::SecretBytes password) {
+  co_await signIn(true, std::move(email), std::move(password));
+}
+
+platform::Task<void> SyncService::changeEmail(platform::SecretBytes currentPassword,
+                                              std::string newEmail) {
+  co_await cloudApiClient().changeEmail(std::move(currentPassword), std::move(newEmail));
+  notify();
+}
+
+platform::Task<void> SyncService::deleteAccount(platform::SecretBytes password) {
+  co_await cloudApiClient().deleteAccount(std::move(password));
+  backend_ = nullptr;
   provider_ = core::SyncProvider::local;
   saveActiveProvider();
   pendingInvitationCount_ = 0;

@@ -55,6 +55,8 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   core::SyncProvider activeProvider() const { return provider_; }
   SyncBackend* backend() const { return backend_; }
   bool isSyncing() const { return running_.isSet(); }
+  // No run, automatic run or reconnect is under way or about to start.
+  bool isIdle() const { return !running_.isSet() && backgroundTasks_ == 0; }
   const std::optional<std::string>& errorMessage() const { return lastError_; }
   const std::optional<int64_t>& lastSync() const { return lastSync_; }
   // A drive sign-in was started and its callback has not settled it.
@@ -110,6 +112,14 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   platform::Task<void> switchProvider(core::SyncProvider provider);
   platform::Task<void> disconnect();
 
+  // The own-cloud account (sync_service.cc). Register and sign-in make the own cloud the active,
+  // saved provider; their failures set lastError and pass on. The account operations pass the
+  // client's failures through; a deleted account leaves the service local.
+  platform::Task<void> registerAccount(std::string email, platform::SecretBytes password);
+  platform::Task<void> login(std::string email, platform::SecretBytes password);
+  platform::Task<void> changeEmail(platform::SecretBytes currentPassword, std::string newEmail);
+  platform::Task<void> deleteAccount(platform::SecretBytes password);
+
   // Runs (sync_service_runs.cc).
   // Starts a run of the active vault 2 s after the last call (the vault's after-change hook);
   // never fails towards the caller.
@@ -133,6 +143,10 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   // The drive client of a callback's first path segment, or none.
   CloudDriveSyncClient* driveClientOf(const std::string& segment, core::SyncProvider& provider);
   void dropPendingAuthorization();
+  // Starts a task of the service's own (an automatic run, a reconnect) without waiting, counted
+  // until it ends.
+  void spawnCounted(std::function<platform::Task<void>()> task);
+  platform::Task<void> signIn(bool isLogin, std::string email, platform::SecretBytes password);
   void notify() { listeners_.notify(); }
   // Whether an automatic run may start now.
   bool mayRunAutomatically() const;
@@ -159,6 +173,7 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   SyncRunFlag running_;
   // A debounced run that met a run in flight starts when that run ends.
   bool rerunAfterRun_ = false;
+  int backgroundTasks_ = 0;
   std::optional<int64_t> lastSync_;
   std::optional<std::string> lastError_;
   int64_t pendingInvitationCount_ = 0;

@@ -31,12 +31,16 @@ struct FakeAnswer {
   static FakeAnswer reset() { return {.resets = true}; }
 };
 
-// Per-route scripts of a fake service: answers of one route ("POST", "/api/auth/refresh") used in
-// order before the route's own answers.
+// Per-route scripts of a fake service: answers of one route ("POST", "/api/auth/refresh"), or of
+// every path that begins with a prefix, used in order before the route's own answers; a route's
+// own script comes before a prefix's.
 class FakeScripts {
  public:
   void add(const std::string& method, const std::string& path, FakeAnswer answer) {
     scripts_[{method, path}].push_back(std::move(answer));
+  }
+  void addPrefix(const std::string& method, const std::string& prefix, FakeAnswer answer) {
+    prefixScripts_[{method, prefix}].push_back(std::move(answer));
   }
 
   // The next scripted answer of the request's route, or the route's own.
@@ -46,6 +50,16 @@ class FakeScripts {
     if (queue != scripts_.end() && !queue->second.empty()) {
       scripted = std::move(queue->second.front());
       queue->second.pop_front();
+    } else {
+      for (auto& [key, answers] : prefixScripts_) {
+        if (key.first != request.method || !request.path.starts_with(key.second) ||
+            answers.empty()) {
+          continue;
+        }
+        scripted = std::move(answers.front());
+        answers.pop_front();
+        break;
+      }
     }
     if (scripted.resets) return ScriptedAnswer::hangUp();
     if (scripted.hangs) return ScriptedAnswer::none();
@@ -59,6 +73,7 @@ class FakeScripts {
 
  private:
   std::map<std::pair<std::string, std::string>, std::deque<FakeAnswer>> scripts_;
+  std::map<std::pair<std::string, std::string>, std::deque<FakeAnswer>> prefixScripts_;
 };
 
 }  // namespace brimlode::testing
