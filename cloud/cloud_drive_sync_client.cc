@@ -158,6 +158,14 @@ const std::string& CloudDriveSyncClient::requireRefreshToken() const {
   return *refreshToken_;
 }
 
+std::string vaultIdOfFileName(std::string name) {
+  const std::string suffix = kVaultFileSuffix;
+  for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix)) {
+    name.erase(at, suffix.size());
+  }
+  return name;
+}
+
 std::string jsonText(const nlohmann::json& body, const char* name) {
   if (body.is_object() && body.contains(name) && body[name].is_string()) {
     return body[name].get<std::string>();

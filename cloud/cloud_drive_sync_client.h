@@ -111,6 +111,10 @@ class CloudDriveSyncClient : public SyncBackend {
   SingleFlightGuard refreshGuard_;
 };
 
+// The ending of a vault file's name; the registry is "vaults.json".
+inline constexpr char kVaultFileSuffix[] = ".brimlode";
+// The vault id of a listed file name: the name with every ".brimlode" removed.
+std::string vaultIdOfFileName(std::string name);
 // The text of a JSON member, "" when it is missing or no text.
 std::string jsonText(const nlohmann::json& body, const char* name);
 // The answer's body as JSON; an unreadable one is the parser's format error.

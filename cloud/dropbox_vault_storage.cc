@@ -10,7 +10,6 @@ namespace {
 
 constexpr char kFolder[] = "/Apps/Brimlode";
 constexpr char kRegistryFile[] = "/Apps/Brimlode/vaults.json";
-constexpr char kVaultSuffix[] = ".brimlode";
 
 // The header value: compact, and ASCII whatever the path holds, as HTTP headers must be.
 std::string apiArg(const nlohmann::ordered_json& argument) { return argument.dump(-1, ' ', true); }
@@ -19,18 +18,10 @@ std::string status(const platform::HttpResponse& response) {
   return std::to_string(response.status);
 }
 
-// The id of a listed file name: the name with every ".brimlode" removed.
-std::string vaultIdOf(std::string name) {
-  for (size_t at = name.find(kVaultSuffix); at != std::string::npos; at = name.find(kVaultSuffix)) {
-    name.erase(at, std::string(kVaultSuffix).size());
-  }
-  return name;
-}
-
 }  // namespace
 
 std::string DropboxSyncClient::vaultFile() const {
-  return std::string(kFolder) + "/" + currentVaultId() + kVaultSuffix;
+  return std::string(kFolder) + "/" + currentVaultId() + kVaultFileSuffix;
 }
 
 platform::Task<platform::HttpResponse> DropboxSyncClient::download(std::string file) {
@@ -121,7 +112,7 @@ platform::Task<std::vector<std::string>> DropboxSyncClient::listVaultIds() {
     if (page.contains("entries") && page["entries"].is_array()) {
       for (const nlohmann::json& entry : page["entries"]) {
         std::string name = jsonText(entry, "name");
-        if (name.ends_with(kVaultSuffix)) ids.push_back(vaultIdOf(std::move(name)));
+        if (name.ends_with(kVaultFileSuffix)) ids.push_back(vaultIdOfFileName(std::move(name)));
       }
     }
     std::string cursor = jsonText(page, "cursor");

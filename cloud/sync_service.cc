@@ -49,16 +49,35 @@ CloudApiClient& SyncService::cloudApiClient() {
   return *cloudApiClient_;
 }
 
+CloudDriveDependencies SyncService::driveDependencies() {
+  return {.secureStorage = secureStorage_,
+          .clock = clock_,
+          .timers = timers_,
+          .rootCertificatesPem = driveSettings_.rootCertificatesPem};
+}
+
 DropboxSyncClient& SyncService::dropboxClient() {
   if (!dropboxClient_) {
     dropboxClient_ = std::make_unique<DropboxSyncClient>(
-        CloudDriveDependencies{.secureStorage = secureStorage_,
-                               .clock = clock_,
-                               .timers = timers_,
-                               .rootCertificatesPem = driveSettings_.rootCertificatesPem},
-        driveSettings_.dropbox, driveSettings_.relayHost);
+        driveDependencies(), driveSettings_.dropbox, driveSettings_.relayHost);
   }
   return *dropboxClient_;
+}
+
+GDriveSyncClient& SyncService::gdriveClient() {
+  if (!gdriveClient_) {
+    gdriveClient_ = std::make_unique<GDriveSyncClient>(
+        driveDependencies(), driveSettings_.googleDrive, driveSettings_.relayHost);
+  }
+  return *gdriveClient_;
+}
+
+OneDriveSyncClient& SyncService::oneDriveClient() {
+  if (!oneDriveClient_) {
+    oneDriveClient_ = std::make_unique<OneDriveSyncClient>(
+        driveDependencies(), driveSettings_.oneDrive, driveSettings_.relayHost);
+  }
+  return *oneDriveClient_;
 }
 
 SyncBackend* SyncService::backendOf(core::SyncProvider provider) {
@@ -67,10 +86,14 @@ SyncBackend* SyncService::backendOf(core::SyncProvider provider) {
       return &cloudApiClient();
     case core::SyncProvider::dropbox:
       return &dropboxClient();
-    default:
-      // Google Drive and OneDrive get their clients with their back-ends.
-      return nullptr;
+    case core::SyncProvider::gdrive:
+      return &gdriveClient();
+    case core::SyncProvider::onedrive:
+      return &oneDriveClient();
+    case core::SyncProvider::local:
+      break;
   }
+  return nullptr;
 }
 
 void SyncService::setPendingInvitationCount(int64_t count) {

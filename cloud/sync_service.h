@@ -11,6 +11,8 @@
 #include "cloud/cloud_endpoint.h"
 #include "cloud/drive_settings.h"
 #include "cloud/dropbox_sync_client.h"
+#include "cloud/gdrive_sync_client.h"
+#include "cloud/onedrive_sync_client.h"
 #include "cloud/sync_backend.h"
 #include "cloud/sync_run_guard.h"
 #include "core/envelope/vault_sync_info.h"
@@ -36,8 +38,8 @@ inline constexpr char kSyncActiveProviderPreference[] = "sync_active_provider";
 // The one sync service: the provider and its back-end, the sync runs after a change (2 s
 // debounce), at unlock and on demand, the runs of the other open vaults, the registry upload, and
 // what comes back (pulled vaults, revoked ones). Runs are exclusive: while one holds isSyncing,
-// no other touches the back-end's current vault. The own cloud and Dropbox have back-ends in this
-// build; a cloud drive is signed in to with OAuth and PKCE (sync_service_oauth.cc).
+// no other touches the back-end's current vault. A cloud drive is signed in to with OAuth and
+// PKCE (sync_service_oauth.cc).
 class SyncService final : public shell::SyncServiceAccess, public core::SyncConnection {
  public:
   static constexpr std::chrono::milliseconds kDebounce{2000};
@@ -70,6 +72,8 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   CloudApiClient& cloudApiClient();
   // The Dropbox client, made on first use and kept as long as the service.
   DropboxSyncClient& dropboxClient();
+  GDriveSyncClient& gdriveClient();
+  OneDriveSyncClient& oneDriveClient();
 
   // Where the drive sign-ins open the provider's page (the shell's link opener); without one a
   // sign-in cannot open the browser.
@@ -80,6 +84,8 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   // authorize page; a browser that cannot be opened leaves "Browser konnte nicht geöffnet
   // werden." and the sign-in pending.
   platform::Task<void> startDropboxAuthorization();
+  platform::Task<void> startGoogleDriveAuthorization();
+  platform::Task<void> startOneDriveAuthorization();
   // The deep link that ends a drive sign-in ("brimlode://oauth/<provider>?code=..&state=..").
   // True when the code was exchanged and the drive became the provider; false with the reason
   // in lastError otherwise.
@@ -139,6 +145,7 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
 
  private:
   SyncBackend* backendOf(core::SyncProvider provider);
+  CloudDriveDependencies driveDependencies();
   platform::Task<void> startAuthorization(CloudDriveSyncClient& client);
   // The drive client of a callback's first path segment, or none.
   CloudDriveSyncClient* driveClientOf(const std::string& segment, core::SyncProvider& provider);
@@ -164,6 +171,8 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   std::unique_ptr<CloudApiClient> cloudApiClient_;
   CloudDriveSettings driveSettings_;
   std::unique_ptr<DropboxSyncClient> dropboxClient_;
+  std::unique_ptr<GDriveSyncClient> gdriveClient_;
+  std::unique_ptr<OneDriveSyncClient> oneDriveClient_;
   shell::LinkOpener* links_ = nullptr;
   std::optional<std::string> pkceVerifier_;
   std::optional<std::string> oauthState_;

@@ -25,6 +25,14 @@ platform::Task<void> SyncService::startDropboxAuthorization() {
   co_await startAuthorization(dropboxClient());
 }
 
+platform::Task<void> SyncService::startGoogleDriveAuthorization() {
+  co_await startAuthorization(gdriveClient());
+}
+
+platform::Task<void> SyncService::startOneDriveAuthorization() {
+  co_await startAuthorization(oneDriveClient());
+}
+
 platform::Task<void> SyncService::startAuthorization(CloudDriveSyncClient& client) {
   pkceVerifier_ = generatePkceVerifier();
   oauthState_ = generateOAuthState();
@@ -46,6 +54,14 @@ CloudDriveSyncClient* SyncService::driveClientOf(const std::string& segment,
   if (segment == "dropbox") {
     provider = core::SyncProvider::dropbox;
     return &dropboxClient();
+  }
+  if (segment == "gdrive") {
+    provider = core::SyncProvider::gdrive;
+    return &gdriveClient();
+  }
+  if (segment == "onedrive") {
+    provider = core::SyncProvider::onedrive;
+    return &oneDriveClient();
   }
   return nullptr;
 }

@@ -13,6 +13,8 @@
 #include "tests/fakes/browser_link_opener.h"
 #include "tests/fakes/fake_drive_test.h"
 #include "tests/fakes/fake_dropbox.h"
+#include "tests/fakes/fake_google_drive.h"
+#include "tests/fakes/fake_onedrive.h"
 #include "tests/support/temp_home.h"
 
 namespace brimlode::cloud {
@@ -42,7 +44,14 @@ class SyncServiceOAuthTest : public testing::FakeDriveTest {
     sync_->useLinkOpener(browser_);
     watch_ = sync_->addListener([this] { ++notified_; });
   }
-  std::vector<std::string> secretsIssued() const override { return fake_.secretsIssued(); }
+  std::vector<std::string> secretsIssued() const override {
+    std::vector<std::string> secrets = fake_.secretsIssued();
+    for (const auto* oauth : {&google_.oauth(), &microsoft_.oauth()}) {
+      std::vector<std::string> more = oauth->secretsIssued();
+      secrets.insert(secrets.end(), more.begin(), more.end());
+    }
+    return secrets;
+  }
 
   CloudDriveSettings driveSettings() const {
     return {.relayHost = browser_.relayHost(),
@@ -50,7 +59,16 @@ class SyncServiceOAuthTest : public testing::FakeDriveTest {
             .dropbox = {.appKey = fake_.appKey(),
                         .apiBase = fake_.base(),
                         .contentBase = fake_.base(),
-                        .authorizeBase = fake_.base()}};
+                        .authorizeBase = fake_.base()},
+            .googleDrive = {.clientId = google_.oauth().clientId(),
+                            .authorizeBase = google_.base(),
+                            .tokenBase = google_.base(),
+                            .revokeBase = google_.base(),
+                            .driveBase = google_.base(),
+                            .uploadBase = google_.base()},
+            .oneDrive = {.clientId = microsoft_.oauth().clientId(),
+                         .loginBase = microsoft_.base(),
+                         .graphBase = microsoft_.base()}};
   }
   // Starts a Dropbox sign-in and lets the browser go through the provider's page to the relay;
   // gives the deep link the relay hands on.
@@ -64,6 +82,8 @@ class SyncServiceOAuthTest : public testing::FakeDriveTest {
   std::string errorText() const { return sync_->errorMessage().value_or(""); }
 
   testing::FakeDropbox fake_{certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_};
+  testing::FakeGoogleDrive google_{certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_};
+  testing::FakeOneDrive microsoft_{certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_};
   testing::BrowserLinkOpener browser_{certificates_->rootLeaf.certificateAndKeyPem,
                                       certificates_->root, clock_, clock_};
   testing::TempDir folder_;
@@ -214,6 +234,91 @@ TEST_F(SyncServiceOAuthTest, ARestoredDropboxReconnectsFromTheStoredTokens) {
   EXPECT_EQ(sync_->backend(), &sync_->dropboxClient());
   waitUntil([&] { return sync_->isConnected() && notified_ >= 2; });
   EXPECT_EQ(sync_->errorMessage(), std::nullopt);
+}
+
+TEST_F(SyncServiceOAuthTest, EachDriveSignsInThroughItsOwnPages) {
+  struct Case {
+    std::string name;
+    std::function<platform::Task<void>()> start;
+    core::SyncProvider provider;
+    std::string authorizePrefix;
+    std::vector<std::string> keys;
+    std::string accessKey;
+  };
+  const std::vector<Case> cases = {
+      {"gdrive",
+       [&] { return sync_->startGoogleDriveAuthorization(); },
+       core::SyncProvider::gdrive,
+       google_.base() + "/o/oauth2/v2/auth?",
+       {"client_id", "response_type", "redirect_uri", "code_challenge", "code_challenge_method",
+        "scope", "access_type", "prompt", "state"},
+       kGDriveAccessTokenKey},
+      {"onedrive",
+       [&] { return sync_->startOneDriveAuthorization(); },
+       core::SyncProvider::onedrive,
+       microsoft_.base() + "/common/oauth2/v2.0/authorize?",
+       {"client_id", "response_type", "redirect_uri", "scope", "code_challenge",
+        "code_challenge_method", "state"},
+       kOneDriveAccessTokenKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::runUntilComplete(c.start());
+    const std::string& address = browser_.opened().back();
+    EXPECT_EQ(address.rfind(c.authorizePrefix, 0), 0u) << address;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : queryOf(address)) keys.push_back(key);
+    EXPECT_EQ(keys, c.keys);
+    std::string link = browser_.waitForDeepLink();
+    EXPECT_EQ(link.rfind("brimlode://oauth/" + c.name + "?code=", 0), 0u) << link;
+    EXPECT_TRUE(callback(link));
+    EXPECT_EQ(sync_->activeProvider(), c.provider);
+    EXPECT_TRUE(sync_->isConnected());
+    EXPECT_EQ(preferences_.getString(kSyncActiveProviderPreference), c.name);
+    EXPECT_TRUE(testing::readText(store_, c.accessKey));
+  }
+  auto scope = queryOf(browser_.opened().front())[5];
+  EXPECT_EQ(scope, (std::pair<std::string, std::string>{
+                       "scope", "https://www.googleapis.com/auth/drive.appdata"}));
+  auto exchange = microsoft_.requestsTo("POST", "/common/oauth2/v2.0/token").front().body;
+  std::vector<std::string> fields;
+  for (const auto& [key, value] : queryOf("?" + exchange)) fields.push_back(key);
+  EXPECT_EQ(fields, (std::vector<std::string>{"client_id", "code", "redirect_uri", "grant_type",
+                                              "code_verifier", "scope"}));
+}
+
+TEST_F(SyncServiceOAuthTest, TheCallbacksDriveExchangesTheCodeEvenWhenAnotherWasStarted) {
+  std::string link = signInAtDropbox();
+  std::string forOneDrive = std::regex_replace(link, std::regex("oauth/dropbox"), "oauth/onedrive");
+  EXPECT_FALSE(callback(forOneDrive));
+  EXPECT_EQ(errorText(), "OAuth-Anmeldung fehlgeschlagen. Bitte erneut versuchen.");
+  EXPECT_EQ(microsoft_.requestsTo("POST", "/common/oauth2/v2.0/token").size(), 1u)
+      << "Microsoft's token endpoint refuses Dropbox's code";
+  EXPECT_TRUE(fake_.requestsTo("POST", "/oauth2/token").empty());
+  EXPECT_EQ(sync_->activeProvider(), core::SyncProvider::local);
+}
+
+TEST_F(SyncServiceOAuthTest, AOneDriveExchangeWithoutAccessTokenFails) {
+  microsoft_.script("POST", "/common/oauth2/v2.0/token", FakeAnswer::with(200, "{}"));
+  testing::runUntilComplete(sync_->startOneDriveAuthorization());
+  EXPECT_FALSE(callback(browser_.waitForDeepLink()));
+  EXPECT_EQ(errorText(), "OAuth-Anmeldung fehlgeschlagen. Bitte erneut versuchen.");
+  EXPECT_FALSE(sync_->oneDriveClient().isConnected());
+  EXPECT_TRUE(testing::readAllTexts(store_).empty());
+}
+
+TEST_F(SyncServiceOAuthTest, AHangingGraphCallEndsTheRunAfterThirtySeconds) {
+  testing::runUntilComplete(sync_->startOneDriveAuthorization());
+  ASSERT_TRUE(callback(browser_.waitForDeepLink()));
+  microsoft_.script("GET", "/v1.0/me/drive/special/approot:/Apps/Brimlode/V1.brimlode",
+                    FakeAnswer::hang());
+  auto run = testing::startTracked(sync_->syncVault("text", {}, "V1", "Privat"));
+  waitUntil([&] { return microsoft_.requests().size() >= 3; });
+  EXPECT_TRUE(sync_->isSyncing());
+  clock_.advanceBy(std::chrono::seconds(30));
+  waitFor(run);
+  EXPECT_EQ(run->value->action, core::SyncAction::error);
+  EXPECT_FALSE(sync_->isSyncing());
 }
 
 }  // namespace

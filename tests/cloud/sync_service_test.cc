@@ -37,7 +37,7 @@ TEST_F(SyncServiceTest, StartsLocalWithNothingRunningPendingOrFailed) {
 TEST_F(SyncServiceTest, WithoutABackEndToRestoreTheServiceStaysLocalAndThePreferenceAsItWas) {
   for (std::optional<std::string> saved :
        {std::optional<std::string>(), std::optional<std::string>("local"),
-        std::optional<std::string>("ftp"), std::optional<std::string>("gdrive")}) {
+        std::optional<std::string>("ftp")}) {
     SCOPED_TRACE(saved.value_or("(absent)"));
     if (saved) preferences_.setString(kSyncActiveProviderPreference, *saved);
     int notified = 0;

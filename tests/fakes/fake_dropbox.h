@@ -2,7 +2,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,8 @@
 
 #include "platform/async/timers.h"
 #include "platform/clock.h"
-#include "tests/fakes/fake_scripts.h"
-#include "tests/support/loopback_https_server.h"
+#include "tests/fakes/fake_drive_server.h"
+#include "tests/fakes/fake_oauth_provider.h"
 
 namespace brimlode::testing {
 
@@ -27,20 +26,22 @@ namespace brimlode::testing {
 // (pages of pageSize entries), "/2/files/delete_v2", and the content routes "/2/files/upload"
 // and "/2/files/download" with their Dropbox-API-Arg. A missing file is 409 with an
 // "error_summary" holding "not_found".
-class FakeDropbox {
+class FakeDropbox final : public FakeDriveServer {
  public:
   FakeDropbox(const std::string& certificateAndKeyPem, const platform::Clock& clock,
               platform::Timers& timers);
 
-  // "https://localhost:" + port.
-  std::string base() const;
-  std::string appKey() const { return appKey_; }
+  std::string appKey() const { return oauth_.clientId(); }
 
   // Tokens the fake takes as live (a sign-in of an earlier run).
-  void addTokens(const std::string& access, const std::string& refresh);
+  void addTokens(const std::string& access, const std::string& refresh) {
+    oauth_.addTokens(access, refresh);
+  }
   // The access token is answered with 401 from now on.
-  void expireAccessToken(const std::string& access);
-  bool isLiveAccessToken(const std::string& access) const;
+  void expireAccessToken(const std::string& access) { oauth_.expireAccessToken(access); }
+  bool isLiveAccessToken(const std::string& access) const {
+    return oauth_.isLiveAccessToken(access);
+  }
 
   void putFile(const std::string& path, const std::string& text,
                const std::string& serverModified = "2027-01-02T10:00:00Z");
@@ -48,35 +49,15 @@ class FakeDropbox {
   std::vector<std::string> filePaths() const;
   void setPageSize(size_t entries) { pageSize_ = entries; }
 
-  void script(const std::string& method, const std::string& path, FakeAnswer answer) {
-    scripts_.add(method, path, std::move(answer));
-  }
-  const std::vector<LoggedRequest>& requests() const { return server_.requests(); }
-  std::vector<LoggedRequest> requestsTo(const std::string& method, const std::string& path) const;
   // Every token and code the fake handed out or was seeded with.
-  std::vector<std::string> secretsIssued() const;
+  std::vector<std::string> secretsIssued() const { return oauth_.secretsIssued(); }
 
  private:
-  struct PendingCode {
-    std::string challenge;
-    std::string redirectUri;
-  };
-
-  ScriptedAnswer ownAnswer(const LoggedRequest& request);
-  ScriptedAnswer authorize(const LoggedRequest& request);
-  ScriptedAnswer token(const LoggedRequest& request);
+  ScriptedAnswer ownAnswer(const LoggedRequest& request) override;
   ScriptedAnswer api(const LoggedRequest& request);
   ScriptedAnswer listPage(size_t from);
-  std::optional<std::string> bearerOf(const LoggedRequest& request) const;
 
-  LoopbackHttpsServer server_;
-  FakeScripts scripts_;
-  std::string appKey_ = "fakeappkey00001";
-  std::map<std::string, PendingCode> codes_;
-  std::set<std::string> liveAccess_;
-  std::set<std::string> liveRefresh_;
-  std::vector<std::string> issued_;
-  int nextNumber_ = 1;
+  FakeOAuthProvider oauth_{"fakeappkey00001", "dbx-"};
   std::map<std::string, std::pair<std::string, std::string>> files_;  // path: text, modified
   size_t pageSize_ = 2;
 };
