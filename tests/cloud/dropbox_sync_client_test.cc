@@ -81,19 +81,7 @@ class DropboxSyncClientTest : public testing::FakeDriveTest {
 };
 
 TEST_F(DropboxSyncClientTest, EveryOperationNeedsTheConnectionBeforeAnyRequest) {
-  std::vector<std::function<std::string()>> operations = {
-      [&] { return failureOf(client_->fetchRemoteMeta()); },
-      [&] { return failureOf(client_->uploadVault("text")); },
-      [&] { return failureOf(client_->downloadVault()); },
-      [&] { return failureOf(client_->listVaultIds()); },
-      [&] { return failureOf(client_->deleteVault()); },
-      [&] { return failureOf(client_->downloadRegistry()); },
-      [&] { return failureOf(client_->uploadRegistry("[]")); },
-      [&] { return failureOf(client_->sync("text", {})); },
-  };
-  for (const auto& operation : operations) {
-    EXPECT_EQ(operation(), "DropboxSyncException: Nicht mit Dropbox verbunden.");
-  }
+  expectEveryOperationGuarded(*client_, "DropboxSyncException: Nicht mit Dropbox verbunden.");
   EXPECT_EQ(failureOf(client_->connect()),
             "DropboxSyncException: Nicht mit Dropbox verbunden. Bitte zuerst autorisieren.");
   EXPECT_TRUE(fake_.requests().empty());
@@ -312,14 +300,9 @@ TEST_F(DropboxSyncClientTest, ExchangeFailuresNameTheStatusAndStoreNothing) {
 TEST_F(DropboxSyncClientTest, ARequestWithoutAnswerEndsAfterThirtySeconds) {
   signIn();
   fake_.script("POST", "/2/files/download", FakeAnswer::hang());
-  auto download = testing::startTracked(client_->downloadVault());
-  waitUntil([&] { return fake_.requestsTo("POST", "/2/files/download").size() == 1; });
-  clock_.advanceBy(29'999ms);
-  testing::drainMainContext();
-  EXPECT_FALSE(download->done);
-  clock_.advanceBy(1ms);
-  waitFor(download);
-  EXPECT_EQ(download->failure().rfind("TimeoutException", 0), 0u) << download->failure();
+  expectTimeOutAfterThirtySeconds(client_->downloadVault(), [&] {
+    return fake_.requestsTo("POST", "/2/files/download").size() == 1;
+  });
 }
 
 }  // namespace

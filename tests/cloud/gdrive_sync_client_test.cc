@@ -197,6 +197,7 @@ TEST_F(GDriveSyncClientTest, DisconnectRevokesWithoutBodyAndForgetsEverything) {
 }
 
 TEST_F(GDriveSyncClientTest, ConnectProbesTheAccountAndNeedsStoredTokens) {
+  expectEveryOperationGuarded(*client_, "GDriveSyncException: Nicht mit Google Drive verbunden.");
   EXPECT_EQ(failureOf(client_->connect()),
             "GDriveSyncException: Nicht mit Google Drive verbunden. Bitte zuerst autorisieren.");
   EXPECT_TRUE(fake_.requests().empty());

@@ -140,14 +140,15 @@ TEST_F(OneDriveSyncClientTest, AHangingGraphCallEndsAfterThirtySeconds) {
   signIn();
   const std::string path = std::string(kItems) + "/Apps/Brimlode/default.brimlode:/content";
   fake_.script("GET", path, FakeAnswer::hang());
-  auto download = testing::startTracked(client_->downloadVault());
-  waitUntil([&] { return fake_.requestsTo("GET", path).size() == 1; });
-  clock_.advanceBy(29'999ms);
-  testing::drainMainContext();
-  EXPECT_FALSE(download->done);
-  clock_.advanceBy(1ms);
-  waitFor(download);
-  EXPECT_EQ(download->failure().rfind("TimeoutException", 0), 0u) << download->failure();
+  expectTimeOutAfterThirtySeconds(client_->downloadVault(),
+                                  [&] { return fake_.requestsTo("GET", path).size() == 1; });
+}
+
+TEST_F(OneDriveSyncClientTest, EveryOperationNeedsTheConnectionBeforeAnyRequest) {
+  expectEveryOperationGuarded(*client_, "OneDriveSyncException: Nicht mit OneDrive verbunden.");
+  EXPECT_EQ(failureOf(client_->connect()),
+            "OneDriveSyncException: Nicht mit OneDrive verbunden. Bitte zuerst autorisieren.");
+  EXPECT_TRUE(fake_.requests().empty());
 }
 
 TEST_F(OneDriveSyncClientTest, DisconnectForgetsTheTokensWithoutAsking) {

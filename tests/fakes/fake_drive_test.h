@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/sync_backend.h"
 #include "platform/memory_secure_storage.h"
 #include "tests/platform/http/https_test.h"
 #include "tests/platform/secure_storage_contract.h"
@@ -39,6 +40,35 @@ class FakeDriveTest : public HttpsTest {
     auto started = startTracked(std::move(task));
     waitFor(started);
     return started->failure();
+  }
+
+  // Every vault and registry operation of a back-end that is not connected fails with the
+  // guard's text.
+  void expectEveryOperationGuarded(cloud::SyncBackend& backend, const std::string& failure) {
+    std::vector<std::function<std::string()>> operations = {
+        [&] { return failureOf(backend.fetchRemoteMeta()); },
+        [&] { return failureOf(backend.uploadVault("text")); },
+        [&] { return failureOf(backend.downloadVault()); },
+        [&] { return failureOf(backend.listVaultIds()); },
+        [&] { return failureOf(backend.deleteVault()); },
+        [&] { return failureOf(backend.downloadRegistry()); },
+        [&] { return failureOf(backend.uploadRegistry("[]")); },
+        [&] { return failureOf(backend.sync("text", {})); },
+    };
+    for (const auto& operation : operations) EXPECT_EQ(operation(), failure);
+  }
+  // A task whose request the server holds ends with the time-out exactly 30 s after it was sent.
+  template <class T>
+  void expectTimeOutAfterThirtySeconds(platform::Task<T> task,
+                                       const std::function<bool()>& requestArrived) {
+    auto started = startTracked(std::move(task));
+    waitUntil(requestArrived);
+    clock_.advanceBy(std::chrono::milliseconds(29'999));
+    drainMainContext();
+    EXPECT_FALSE(started->done);
+    clock_.advanceBy(std::chrono::milliseconds(1));
+    waitFor(started);
+    EXPECT_EQ(started->failure().rfind("TimeoutException", 0), 0u) << started->failure();
   }
 
   platform::MemorySecureStorage store_;
