@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/crypto/vault_kdf_config.h"
@@ -107,6 +108,22 @@ class VaultService {
   platform::Task<void> changeVault(std::function<void(VaultData&)> change);
   // Whether a queued change is running or waiting.
   bool pendingMutation() const { return changeQueue_.isBusy(); }
+
+  // A change of the active vault's keys and envelope (a conversion to a shared vault, a key
+  // rotation): `action` returns a task and runs in the change queue as one vault change, after
+  // the one pending before it; gives the task's result and passes its failure on.
+  template <class Action>
+  auto runVaultChange(Action action) -> std::invoke_result_t<Action&> {
+    return changeQueue_.run(std::move(action));
+  }
+  // After such a change has written the vault file at `path`: the open copies of that vault (the
+  // active vault, its session among the open vaults) take the envelope the file now holds and
+  // the vault key it is sealed under; the key they held before is wiped. A copy that was locked
+  // meanwhile is left alone. With a record, it then replaces the registry's record of that id
+  // (a failure passes on). Runs the after-change hook and notifies.
+  platform::Task<void> adoptRekeyedVault(std::string path, VaultFile file,
+                                         platform::SecretBytes vaultKey,
+                                         std::optional<VaultMeta> record = std::nullopt);
 
   // Entries, generator history and categories (vault_service_entries.cc). Each takes the id of
   // the vault the caller means (currentVaultId() where it read the entry) and is one change of
