@@ -14,7 +14,7 @@ AppObjects::AppObjects()
                                            .secureStorage = &secureStorage}),
       biometric(localAuthentication, secureStorage, clock),
       lockout(secureStorage, clock, timers),
-      sync(preferences, timers),
+      sync(preferences, timers, clock, secureStorage),
       theme(preferences),
       review(preferences, clock, reviewDialog),
       services{vault, biometric, sync, theme, lockout, clipboard, preferences, clock, timers} {}

@@ -72,7 +72,9 @@ void LoopbackHttpsServer::handle(SoupServer* /*server*/, SoupServerMessage* mess
   server->requests_.push_back(std::move(logged));
 
   ScriptedAnswer next;
-  if (!server->script_.empty()) {
+  if (server->responder_) {
+    next = server->responder_(server->requests_.back());
+  } else if (!server->script_.empty()) {
     next = std::move(server->script_.front());
     server->script_.pop_front();
   }
