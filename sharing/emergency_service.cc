@@ -5,7 +5,6 @@
 
 #include "platform/argument_error.h"
 #include "platform/brimlode_exception.h"
-#include "platform/http/pinned_http_client.h"
 #include "platform/uri_component.h"
 #include "sharing/emergency_response.h"
 
@@ -53,10 +52,11 @@ EmergencyService::EmergencyService(std::unique_ptr<platform::HttpClient> client,
                                    platform::Preferences& preferences, std::string apiOrigin)
     : client_(std::move(client)), preferences_(preferences), apiOrigin_(std::move(apiOrigin)) {}
 
-std::unique_ptr<EmergencyService> EmergencyService::create(platform::Timers& timers,
+std::unique_ptr<EmergencyService> EmergencyService::create(const cloud::CloudEndpoint& endpoint,
+                                                           platform::Timers& timers,
                                                            platform::Preferences& preferences) {
-  return std::make_unique<EmergencyService>(platform::createPinnedHttpClient(timers), preferences,
-                                            "https://" + platform::cloudApiHost());
+  return std::make_unique<EmergencyService>(endpoint.createClient(timers), preferences,
+                                            "https://" + endpoint.host);
 }
 
 void EmergencyService::close() { client_->close(); }

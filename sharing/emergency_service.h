@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cloud/cloud_endpoint.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
 #include "platform/http/http_client.h"
@@ -35,8 +36,9 @@ class EmergencyService {
   // The preferences keep the user's emergency public key.
   EmergencyService(std::unique_ptr<platform::HttpClient> client, platform::Preferences& preferences,
                    std::string apiOrigin);
-  // Over a new pinned client of the cloud API host.
-  static std::unique_ptr<EmergencyService> create(platform::Timers& timers,
+  // Over a new pinned client of the cloud API's host.
+  static std::unique_ptr<EmergencyService> create(const cloud::CloudEndpoint& endpoint,
+                                                  platform::Timers& timers,
                                                   platform::Preferences& preferences);
   EmergencyService(const EmergencyService&) = delete;
   EmergencyService& operator=(const EmergencyService&) = delete;
