@@ -13,7 +13,7 @@ namespace brimlode::testing {
 // "/api/vaults/{id}/members" answers the members answer set for the vault (404 when none is
 // set), POST "/api/vaults/{id}/rotate-key" takes a JSON object with "encryptedBlob",
 // "ephemeralPublicKey" and the list "memberWrappedKeys" (else 400) and answers {"success": true}.
-// The id is the path segment as the server decodes it. The routes live as long as the fake.
+// The id is the path segment as sent, percent-encoded. The routes live as long as the fake.
 class FakeSharedVaultRoutes {
  public:
   explicit FakeSharedVaultRoutes(FakePellixCloud& cloud);
