@@ -23,8 +23,9 @@ class SharingCloudTest : public SharingVaultTest {
     certificates_ = nullptr;
   }
 
-  cloud::CloudEndpoint endpoint() const {
-    return {.host = fake_.host(), .trust = {.rootCertificatePem = certificates_->root}};
+  cloud::CloudEndpoint endpoint() const { return endpointOnHost(fake_.host()); }
+  static cloud::CloudEndpoint endpointOnHost(std::string host) {
+    return {.host = std::move(host), .trust = {.rootCertificatePem = certificates_->root}};
   }
 
   void signIn() {
