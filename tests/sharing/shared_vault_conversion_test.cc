@@ -8,6 +8,8 @@
 
 #include "core/storage/vault_registry.h"
 #include "tests/core/support/task_failure.h"
+#include "tests/core/support/vault_management_fixture.h"
+#include "tests/sharing/shared_vault_keys.h"
 #include "tests/sharing/sharing_vault_fixture.h"
 #include "tests/support/failing_file_system.h"
 
@@ -103,6 +105,23 @@ TEST_F(SharedVaultConversionTest, AFailedWriteLeavesTheVaultAsItWas) {
   restart();
   unlock();
   EXPECT_EQ(entryTitles(), (std::vector<std::string>{"Bank", "Mail", "Shop", "Neu"}));
+}
+
+// The copy of the vault kept among the open vaults takes the new key and envelope too, so that
+// no later use of that copy brings the personal vault back.
+TEST_F(SharedVaultConversionTest, TheOpenCopyOfTheVaultFollowsTheConversion) {
+  createVaultWithEntries({"Bank"});
+  testing::FakeFirmVaultCreator firmVaults;
+  runUntilComplete(service_->addVault("Zweit", false, firmVaults));
+  const std::string id = service_->currentVaultId();
+  ASSERT_TRUE(service_->unlockedSessions().contains(id));
+
+  ASSERT_EQ(convert(), "no error");
+
+  const core::UnlockedVaultSession& copy = *service_->unlockedSessions().find(id);
+  EXPECT_TRUE(copy.vaultFile.isShared);
+  EXPECT_EQ(copy.vaultFile.data, service_->activeVaultFile()->data);
+  EXPECT_EQ(testing::bytesOf(*copy.keys.vaultKey), testing::bytesOf(*service_->vaultKey()));
 }
 
 }  // namespace
