@@ -29,10 +29,11 @@ class VaultKeyRotation {
   // vault change: fetches the members, plans the rotation (planKeyRotation), uploads it, writes
   // the file and only then lets the service take the new key and envelope. A failure before the
   // write leaves file, keys and envelope as they were; a failed write after the upload sets the
-  // resync mark of the vault and passes on. A call while a rotation runs shares that run's
-  // result or failure. VaultServiceException "Nur entsperrte, geteilte Tresore können den
-  // Vault-Key rotieren." without an unlocked shared vault with its vault key, "Vault ist nicht
-  // entsperrt." without its password key.
+  // resync mark of the vault and passes on. The user's own slot is the one under the record's
+  // user id. A call while a rotation runs shares that run's result or failure, whatever id it
+  // names (only the active vault rotates). VaultServiceException "Nur entsperrte, geteilte Tresore
+  // können den Vault-Key rotieren." without an unlocked shared vault with its vault key and the
+  // user id of its record, "Vault ist nicht entsperrt." without its password key.
   platform::Task<KeyRotationResult> rotateVaultKey(std::string vaultId);
 
  private:
