@@ -4,15 +4,20 @@
 
 #include "app/startup.h"
 #include "app/toolkit_language.h"
+#include "cloud/sync_now_quietly.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/error_hooks.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register; none of them has pages or steps of its own yet.
+// What the subsystem libraries register: so far only the sync subsystem's quiet manual sync.
 const shell::views::ShellExtensions& collectedExtensions() {
-  static const shell::views::ShellExtensions extensions;
+  static const shell::views::ShellExtensions extensions = [] {
+    shell::views::ShellExtensions collected;
+    collected.syncNowQuietly = &cloud::syncNowQuietly;
+    return collected;
+  }();
   return extensions;
 }
 

@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cloud/cloud_endpoint.h"
 #include "cloud/request_retry.h"
+#include "cloud/sync_backend.h"
 #include "platform/async/single_flight.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
@@ -35,8 +37,9 @@ struct CloudApiClientDependencies {
 // The one client of the own cloud's REST API: the pinned HTTPS client, the session (tokens,
 // account), the verbs with their time limit, retries and the one shared token refresh after a 401.
 // HTTP error statuses come back as answers; the callers map them to their messages. No token ever
-// reaches a log line or an exception text.
-class CloudApiClient {
+// reaches a log line or an exception text. As a SyncBackend it keeps the vault files under the
+// API's vault paths (cloud_vault_storage.cc).
+class CloudApiClient final : public SyncBackend {
  public:
   static constexpr std::chrono::milliseconds kRequestTimeLimit{30'000};
 
@@ -74,7 +77,20 @@ class CloudApiClient {
 
   // Throws PellixCloudException "Nicht bei Pellix Cloud angemeldet." without a session.
   void requireSession() const;
-  bool isConnected() const { return loggedIn_ && accessToken_.has_value(); }
+  bool isConnected() const override { return loggedIn_ && accessToken_.has_value(); }
+
+  // SyncBackend: connect loads the stored session, disconnect signs out.
+  platform::Task<void> connect() override;
+  platform::Task<void> disconnect() override;
+  platform::Task<core::SyncResult> sync(std::string localText,
+                                        core::VaultSyncInfo localInfo) override;
+  platform::Task<std::optional<RemoteVaultMeta>> fetchRemoteMeta() override;
+  platform::Task<void> uploadVault(std::string fileText) override;
+  platform::Task<std::optional<std::string>> downloadVault() override;
+  platform::Task<std::vector<std::string>> listVaultIds() override;
+  platform::Task<void> deleteVault() override;
+  platform::Task<std::optional<std::string>> downloadRegistry() override;
+  platform::Task<void> uploadRegistry(std::string text) override;
 
   bool isLoggedIn() const { return loggedIn_; }
   bool hasAccessToken() const { return accessToken_.has_value(); }

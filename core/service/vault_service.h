@@ -208,6 +208,20 @@ class VaultService {
   // A manual sync of the active vault through the connected sync service.
   platform::Task<SyncResult> syncNow();
 
+  // A vault file text that a sync run pulled, taken as the vault's file and data in the change
+  // queue (vault_service_pulled.cc): written atomically as it is, the previous file kept as
+  // ".backup". Only while that vault is still the one synced and its file still carries the
+  // checksum the run compared; otherwise nothing changes and the result is false. A text that
+  // does not open under the vault's key fails and changes nothing.
+  platform::Task<bool> applyPulledVault(std::string vaultId, std::string comparedChecksum,
+                                        std::string fileText);
+  // The same for a vault open besides the active one; false when it is not open.
+  platform::Task<bool> applyPulledVaultToSession(std::string vaultId, std::string comparedChecksum,
+                                                 std::string fileText);
+  // Removes a vault whose access was withdrawn: its open copy (keys wiped), its firm key, its
+  // files and registry record; when it is the active vault, the first other vault becomes active.
+  platform::Task<void> removeRevokedVault(std::string vaultId);
+
   void startV2Migration(V2Migration migration);
   void finishV2Migration();
   bool v2MigrationRunning() const { return v2MigrationRunning_; }
@@ -318,6 +332,9 @@ class VaultService {
   // Records the deletion time of the entry under the vault's pending-deletions preference.
   void recordPendingDeletion(const std::string& vaultId, const std::string& entryId,
                              int64_t deletedAt);
+
+  platform::Task<bool> adoptPulledActiveVault(std::string vaultId, std::string comparedChecksum,
+                                              std::string fileText);
 
   // Applies one change of changeVault to a copy of the data and saves that.
   platform::Task<void> applyAndSave(std::function<void(VaultData&)> change);

@@ -26,6 +26,8 @@ struct ShellExtensions {
   std::function<platform::Task<void>()> earlyInitialization;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
+  // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
+  std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);

@@ -19,6 +19,101 @@ FakePellixCloud::FakePellixCloud(const std::string& certificateAndKeyPem,
     return json(200, {{"valid", true}, {"userId", request.userId}});
   });
   route("POST", "/api/auth/logout", [this](const FakeRequest& request) { return logout(request); });
+  addVaultRoutes();
+}
+
+void FakePellixCloud::addVaultRoutes() {
+  route("GET", "/api/registry", [this](const FakeRequest&) {
+    if (!registry_) return ScriptedAnswer{.status = 404};
+    return json(200, {{"data", *registry_}});
+  });
+  route("PUT", "/api/registry", [this](const FakeRequest& request) {
+    nlohmann::json body = request.json();
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_string()) {
+      return ScriptedAnswer{.status = 400};
+    }
+    registry_ = body["data"].get<std::string>();
+    return json(200, nlohmann::json::object());
+  });
+  route("GET", "/api/vaults", [this](const FakeRequest&) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [id, vault] : vaults_) list.push_back({{"id", id}, {"name", vault.name}});
+    return json(200, {{"vaults", list}});
+  });
+  for (const char* method : {"GET", "PUT", "DELETE"}) {
+    route(method, "/api/vault",
+          [this](const FakeRequest& request) { return vaultRequest(request, "default", false); });
+    routePrefix(method, "/api/vaults/", [this](const FakeRequest& request) {
+      std::string rest = request.logged.path.substr(std::string("/api/vaults/").size());
+      bool meta = rest.ends_with("/meta");
+      if (meta) rest.resize(rest.size() - std::string("/meta").size());
+      if (rest.empty() || rest.find('/') != std::string::npos) return ScriptedAnswer{.status = 404};
+      return vaultRequest(request, rest, meta);
+    });
+  }
+  route("GET", "/api/vault/meta",
+        [this](const FakeRequest& request) { return vaultRequest(request, "default", true); });
+}
+
+ScriptedAnswer FakePellixCloud::vaultRequest(const FakeRequest& request, const std::string& id,
+                                             bool meta) {
+  const std::string& method = request.logged.method;
+  auto stored = vaults_.find(id);
+  if (method == "PUT" && !meta) {
+    nlohmann::json body = request.json();
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_string()) {
+      return {.status = 400};
+    }
+    StoredVault& vault = vaults_[id];
+    vault.text = body["data"].get<std::string>();
+    vault.meta.reset();
+    if (body.contains("vaultName") && body["vaultName"].is_string()) {
+      vault.name = body["vaultName"].get<std::string>();
+    }
+    return json(200, {{"ok", true}});
+  }
+  if (stored == vaults_.end() || (meta && method != "GET")) return {.status = 404};
+  if (method == "DELETE") {
+    vaults_.erase(stored);
+    return {.status = 204};
+  }
+  if (!meta) return {.status = 200, .body = stored->second.text};
+  if (stored->second.meta) return json(200, *stored->second.meta);
+  nlohmann::json envelope = nlohmann::json::parse(stored->second.text, nullptr, false);
+  nlohmann::json answer = nlohmann::json::object();
+  if (envelope.is_object() && envelope.contains("sync") && envelope["sync"].is_object()) {
+    for (const char* field : {"lastModified", "checksum", "deviceId"}) {
+      if (envelope["sync"].contains(field)) answer[field] = envelope["sync"][field];
+    }
+  }
+  return json(200, answer);
+}
+
+void FakePellixCloud::seedVault(const std::string& id, const std::string& text,
+                                const std::string& name) {
+  vaults_[id] = {.text = text, .name = name, .meta = std::nullopt};
+}
+
+std::optional<std::string> FakePellixCloud::vaultText(const std::string& id) const {
+  auto found = vaults_.find(id);
+  if (found == vaults_.end()) return std::nullopt;
+  return found->second.text;
+}
+
+std::optional<std::string> FakePellixCloud::vaultName(const std::string& id) const {
+  auto found = vaults_.find(id);
+  if (found == vaults_.end()) return std::nullopt;
+  return found->second.name;
+}
+
+std::vector<std::string> FakePellixCloud::vaultIds() const {
+  std::vector<std::string> ids;
+  for (const auto& [id, vault] : vaults_) ids.push_back(id);
+  return ids;
+}
+
+void FakePellixCloud::setMeta(const std::string& id, nlohmann::json meta) {
+  vaults_[id].meta = std::move(meta);
 }
 
 std::string FakePellixCloud::host() const { return "localhost:" + std::to_string(port()); }

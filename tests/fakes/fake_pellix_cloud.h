@@ -54,6 +54,11 @@ struct FakeRequest {
 // {"token"}}, else 401; GET "/api/auth/verify" answers 200 for a live bearer; POST
 // "/api/auth/logout" ends the bearer's session. A route that needs a session answers 401 with an
 // empty body for a missing or unknown bearer and {"code":"token_expired"} for an expired one.
+//
+// Vault storage: "/api/registry" (GET {"data"} or 404, PUT {"data"}), "/api/vaults" (GET
+// {"vaults": [{"id", "name"}]}), and one vault under "/api/vault" (the id "default") or
+// "/api/vaults/" + id: GET the stored text as it is, PUT {"data", "vaultName"}, DELETE, and GET
+// ".../meta" from the stored envelope's "sync" block (or the meta set for the vault).
 class FakePellixCloud {
  public:
   using Handler = std::function<ScriptedAnswer(const FakeRequest&)>;
@@ -84,6 +89,16 @@ class FakePellixCloud {
              bool needsSession = true);
   void routePrefix(const std::string& method, const std::string& prefix, Handler handler,
                    bool needsSession = true);
+
+  // The vaults the fake stores.
+  void seedVault(const std::string& id, const std::string& text, const std::string& name = {});
+  std::optional<std::string> vaultText(const std::string& id) const;
+  std::optional<std::string> vaultName(const std::string& id) const;
+  std::vector<std::string> vaultIds() const;
+  // The meta answer of the vault in place of its sync block (an ISO text, missing fields, ...).
+  void setMeta(const std::string& id, nlohmann::json meta);
+  void seedRegistry(const std::string& data) { registry_ = data; }
+  const std::optional<std::string>& registry() const { return registry_; }
 
   const std::vector<LoggedRequest>& requests() const { return server_.requests(); }
   std::vector<LoggedRequest> requestsTo(const std::string& method, const std::string& path) const;
@@ -117,6 +132,16 @@ class FakePellixCloud {
   Session* sessionOfAccess(const std::string& token);
   ScriptedAnswer refresh(const FakeRequest& request);
   ScriptedAnswer logout(const FakeRequest& request);
+  void addVaultRoutes();
+  ScriptedAnswer vaultRequest(const FakeRequest& request, const std::string& id, bool meta);
+
+  struct StoredVault {
+    std::string text;
+    std::string name;
+    std::optional<nlohmann::json> meta;
+  };
+  std::map<std::string, StoredVault> vaults_;
+  std::optional<std::string> registry_;
 
   LoopbackHttpsServer server_;
   std::vector<Session> sessions_;
