@@ -1,22 +1,26 @@
 #include "tests/fakes/fake_shared_vault_routes.h"
 
+#include <string_view>
+
 namespace brimlode::testing {
 
 namespace {
 
-constexpr char kVaults[] = "/api/vaults/";
+constexpr std::string_view kVaults = "/api/vaults/";
+constexpr std::string_view kMembers = "/members";
 
 }  // namespace
 
 FakeSharedVaultRoutes::FakeSharedVaultRoutes(FakePellixCloud& cloud) : cloud_(cloud) {
-  cloud_.routePrefix("GET", kVaults, [this](const FakeRequest& request) {
-    std::optional<std::string> vault = vaultSegment(request.logged.path, "/members");
-    auto found = vault ? members_.find(*vault) : members_.end();
-    if (found == members_.end()) return ScriptedAnswer{.status = 404};
-    return FakePellixCloud::json(200, found->second);
-  });
-  cloud_.routePrefix("POST", kVaults, [](const FakeRequest& request) {
-    if (!vaultSegment(request.logged.path, "/rotate-key")) return ScriptedAnswer{.status = 404};
+  cloud_.routeSegment(
+      "GET", std::string(kVaults), std::string(kMembers), [this](const FakeRequest& request) {
+        const std::string& path = request.logged.path;
+        auto found = members_.find(
+            path.substr(kVaults.size(), path.size() - kVaults.size() - kMembers.size()));
+        if (found == members_.end()) return ScriptedAnswer{.status = 404};
+        return FakePellixCloud::json(200, found->second);
+      });
+  cloud_.routeSegment("POST", std::string(kVaults), "/rotate-key", [](const FakeRequest& request) {
     nlohmann::json body = request.json();
     if (!body.is_object() || !body.contains("encryptedBlob") ||
         !body.contains("ephemeralPublicKey") || !body.contains("memberWrappedKeys") ||
@@ -35,7 +39,7 @@ std::vector<nlohmann::json> FakeSharedVaultRoutes::rotations(
     const std::string& vaultSegment) const {
   std::vector<nlohmann::json> bodies;
   for (const LoggedRequest& request :
-       cloud_.requestsTo("POST", kVaults + vaultSegment + "/rotate-key")) {
+       cloud_.requestsTo("POST", std::string(kVaults) + vaultSegment + "/rotate-key")) {
     bodies.push_back(nlohmann::json::parse(request.body, nullptr, false));
   }
   return bodies;
@@ -45,18 +49,6 @@ nlohmann::json FakeSharedVaultRoutes::membersAnswer(const nlohmann::json& member
   return {{"members", members},
           {"pendingInvitations", nlohmann::json::array()},
           {"keyRotationPending", nullptr}};
-}
-
-std::optional<std::string> FakeSharedVaultRoutes::vaultSegment(const std::string& path,
-                                                               const std::string& suffix) {
-  const std::string prefix = kVaults;
-  if (!path.starts_with(prefix) || !path.ends_with(suffix) ||
-      path.size() <= prefix.size() + suffix.size()) {
-    return std::nullopt;
-  }
-  std::string segment = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
-  if (segment.find('/') != std::string::npos) return std::nullopt;
-  return segment;
 }
 
 }  // namespace brimlode::testing

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "tests/fakes/fake_pellix_cloud.h"
@@ -27,10 +26,6 @@ class FakeSharedVaultRoutes {
   static nlohmann::json membersAnswer(const nlohmann::json& members);
 
  private:
-  // The id between "/api/vaults/" and the suffix; none when the path has another form.
-  static std::optional<std::string> vaultSegment(const std::string& path,
-                                                 const std::string& suffix);
-
   FakePellixCloud& cloud_;
   std::map<std::string, nlohmann::json> members_;
 };

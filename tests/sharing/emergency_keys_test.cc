@@ -42,7 +42,7 @@ class EmergencyKeypairTest : public testing::EmergencyTest {
                                                    testing::cheapKdfConfig()));
   }
   std::string ensureFailure(const std::string& with = kMasterPassword) {
-    auto started = testing::startTask(ensureEmergencyKeypair(
+    auto started = testing::startTracked(ensureEmergencyKeypair(
         *emergencyService_, "a1", password(with), testing::cheapKdfConfig()));
     testing::iterateMainContextUntil(&started->done);
     return started->failure();

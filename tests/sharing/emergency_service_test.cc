@@ -76,7 +76,7 @@ TEST_F(EmergencyServiceTest, AnswersAndTransportFailuresBecomeTheServicesFailure
 
 TEST_F(EmergencyServiceTest, AStalledAnswerEndsWithTheTimeOutTextAfterThirtySeconds) {
   fake_.script("GET", "/api/emergency/settings", FakeAnswer::hang());
-  auto started = testing::startTask(service().fetchSettings("a1"));
+  auto started = testing::startTracked(service().fetchSettings("a1"));
   testing::iterateMainContextWhile(
       [&] { return requestsTo("GET", "/api/emergency/settings") == 0; });
   clock_.advanceBy(29'999ms);

@@ -28,7 +28,7 @@ using testing::FakeAnswer;
 using testing::FakeSharedVaultRoutes;
 using testing::kMasterPassword;
 using testing::runUntilComplete;
-using testing::startTask;
+using testing::startTracked;
 
 const std::vector<std::string> kTitles = {"Bank", "Mail", "Shop"};
 
@@ -74,7 +74,7 @@ class VaultKeyRotationTest : public testing::SharingCloudTest {
     return runUntilComplete(rotation_.rotateVaultKey(vault));
   }
   std::string failureOfRotation(const std::string& vault = "v1") {
-    auto started = startTask(rotation_.rotateVaultKey(vault));
+    auto started = startTracked(rotation_.rotateVaultKey(vault));
     testing::iterateMainContextUntil(&started->done);
     return started->failure();
   }
@@ -208,8 +208,8 @@ TEST_F(VaultKeyRotationTest, AFailedWriteAfterTheUploadMarksTheVaultForAResync) 
 
 TEST_F(VaultKeyRotationTest, TwoRotationsAtOnceShareOneRunAndItsFailure) {
   fake_.script("POST", "/api/vaults/v1/rotate-key", FakeAnswer::with(500));
-  auto first = startTask(rotation_.rotateVaultKey("v1"));
-  auto second = startTask(rotation_.rotateVaultKey("v1"));
+  auto first = startTracked(rotation_.rotateVaultKey("v1"));
+  auto second = startTracked(rotation_.rotateVaultKey("v1"));
   testing::iterateMainContextWhile([&] { return !first->done || !second->done; });
   EXPECT_EQ(first->failure(),
             "PellixCloudException: Server-Fehler. Bitte später erneut versuchen.");
