@@ -68,6 +68,7 @@ class EmergencyService {
   // (revoked ones included, so that no x is handed out twice); the polynomial of each key is
   // derived from the key, its vault id, M and N (emergencyShareCoefficients), so that the shares
   // of all contacts fit together. Gives the object under "data". Shares are wiped on every path.
+  // The key map, the pair and the current key are the caller's and must outlive the call.
   platform::Task<nlohmann::json> addContact(
       std::string token, const std::map<std::string, platform::SecretBytes>& vaultKeys,
       std::string contactEmail, std::string contactPublicKey, int64_t n,

@@ -18,7 +18,9 @@ platform::Task<VaultFile> sealSharedEnvelope(VaultFile base, core::VaultData dat
   auto seal = [payload, key, deviceId = std::move(deviceId)] {
     return core::sealVaultData(*payload, *key, deviceId);
   };
-  VaultFile sealed = co_await platform::runOffMainLoop(std::move(seal));
+  // Made in a statement of its own: see the g++ 12 note in platform/async/task.h.
+  platform::Task<VaultFile> run = platform::runOffMainLoop(std::move(seal));
+  VaultFile sealed = co_await run;
   VaultFile file = std::move(base);
   file.version = 2;
   file.isShared = true;
