@@ -3,11 +3,14 @@
 #include <exception>
 
 #include "platform/async/unhandled_exception.h"
+#include "platform/uri_component.h"
 
 namespace brimlode::sharing {
 
 std::string MemberKeyPins::preferenceKey(const std::string& vaultId, const std::string& userId) {
-  return "brimlode_member_public_key_" + vaultId + "_" + userId;
+  // Both encoded, so that the "/" between them is the only one and no two pairs share a key.
+  return "brimlode_member_public_key_" + platform::encodeUriComponent(vaultId) + "/" +
+         platform::encodeUriComponent(userId);
 }
 
 bool MemberKeyPins::accepts(const std::string& userId, const std::string& publicKey) {
