@@ -75,6 +75,17 @@ class CloudApiClient final : public SyncBackend {
   // Signs out on the server (failures ignored) and here; never fails.
   platform::Task<void> logout();
 
+  // The account (cloud_account.cc). Passwords travel only in buffers that are wiped once sent.
+  // Register (201) and sign in (200) take the account answer's tokens and user id; they keep the
+  // write retries and never refresh, so a wrong password counts once at the server. Failures are
+  // PellixCloudException with cloudErrorMessage under the login flag.
+  platform::Task<void> registerAccount(std::string email, platform::SecretBytes password);
+  platform::Task<void> login(std::string email, platform::SecretBytes password);
+  // PUT "/auth/email"; the new address is stored lower-cased and trimmed, with the new tokens.
+  platform::Task<void> changeEmail(platform::SecretBytes currentPassword, std::string newEmail);
+  // One DELETE "/auth/account" (after a 401 one refresh and one more), then the local sign-out.
+  platform::Task<void> deleteAccount(platform::SecretBytes password);
+
   // Throws PellixCloudException "Nicht bei Pellix Cloud angemeldet." without a session.
   void requireSession() const;
   bool isConnected() const override { return loggedIn_ && accessToken_.has_value(); }
@@ -118,6 +129,17 @@ class CloudApiClient final : public SyncBackend {
   platform::Task<platform::HttpResponse> send(Retry retry, platform::HttpMethod method,
                                               std::string path, std::optional<std::string> body);
   platform::Task<bool> runRefresh();
+  // One request whose body is a secret: each attempt copies it into the request (whose buffer
+  // the HTTP client wipes); the buffer itself goes with the last attempt.
+  RequestAttempt secretAttempt(platform::HttpMethod method, std::string path,
+                               std::shared_ptr<const platform::SecretBytes> body);
+  platform::Task<platform::HttpResponse> sendSecretOnce(
+      platform::HttpMethod method, std::string path,
+      std::shared_ptr<const platform::SecretBytes> body);
+  platform::Task<void> signInWith(std::string path, int successStatus, std::string email,
+                                  platform::SecretBytes password);
+  // Takes a refresh token of an answer ("refreshToken" as text or {"token"}) when it has one.
+  platform::Task<void> takeRefreshToken(const nlohmann::json& answer);
   platform::Task<void> signOutLocally();
   platform::Task<std::optional<std::string>> secureRead(std::string key);
 

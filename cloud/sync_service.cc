@@ -150,4 +150,53 @@ platform::Task<void> SyncService::disconnect() {
   notify();
 }
 
+platform::Task<void> SyncService::signIn(bool isLogin, std::string email,
+                                         platform::SecretBytes password) {
+  lastError_.reset();
+  std::exception_ptr failure;
+  try {
+    if (isLogin) {
+      co_await cloudApiClient().login(std::move(email), std::move(password));
+    } else {
+      co_await cloudApiClient().registerAccount(std::move(email), std::move(password));
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    lastError_ = syncErrorMessage(failure);
+    notify();
+    std::rethrow_exception(failure);
+  }
+  provider_ = core::SyncProvider::pellix;
+  backend_ = &cloudApiClient();
+  saveActiveProvider();
+  notify();
+  if (isLogin) refreshPendingInvitations();
+}
+
+platform::Task<void> SyncService::registerAccount(std::string email,
+                                                  platform::SecretBytes password) {
+  co_await signIn(false, std::move(email), std::move(password));
+}
+
+platform::Task<void> SyncService::login(std::string email, platform::SecretBytes password) {
+  co_await signIn(true, std::move(email), std::move(password));
+}
+
+platform::Task<void> SyncService::changeEmail(platform::SecretBytes currentPassword,
+                                              std::string newEmail) {
+  co_await cloudApiClient().changeEmail(std::move(currentPassword), std::move(newEmail));
+  notify();
+}
+
+platform::Task<void> SyncService::deleteAccount(platform::SecretBytes password) {
+  co_await cloudApiClient().deleteAccount(std::move(password));
+  backend_ = nullptr;
+  provider_ = core::SyncProvider::local;
+  saveActiveProvider();
+  pendingInvitationCount_ = 0;
+  notify();
+}
+
 }  // namespace brimlode::cloud

@@ -89,6 +89,14 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   platform::Task<void> switchProvider(core::SyncProvider provider);
   platform::Task<void> disconnect();
 
+  // The own-cloud account (sync_service.cc). Register and sign-in make the own cloud the active,
+  // saved provider; their failures set lastError and pass on. The account operations pass the
+  // client's failures through; a deleted account leaves the service local.
+  platform::Task<void> registerAccount(std::string email, platform::SecretBytes password);
+  platform::Task<void> login(std::string email, platform::SecretBytes password);
+  platform::Task<void> changeEmail(platform::SecretBytes currentPassword, std::string newEmail);
+  platform::Task<void> deleteAccount(platform::SecretBytes password);
+
   // Runs (sync_service_runs.cc).
   // Starts a run of the active vault 2 s after the last call (the vault's after-change hook);
   // never fails towards the caller.
@@ -108,6 +116,7 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
 
  private:
   SyncBackend* backendOf(core::SyncProvider provider);
+  platform::Task<void> signIn(bool isLogin, std::string email, platform::SecretBytes password);
   void notify() { listeners_.notify(); }
   // Whether an automatic run may start now.
   bool mayRunAutomatically() const;

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace brimlode::testing {
 
 nlohmann::json FakeRequest::json() const {
@@ -20,6 +23,88 @@ FakePellixCloud::FakePellixCloud(const std::string& certificateAndKeyPem,
   });
   route("POST", "/api/auth/logout", [this](const FakeRequest& request) { return logout(request); });
   addVaultRoutes();
+  addAccountRoutes();
+}
+
+std::optional<std::string> FakePellixCloud::emailOf(const std::string& userId) const {
+  for (const auto& [email, account] : accounts_) {
+    if (account.second == userId) return email;
+  }
+  return std::nullopt;
+}
+
+ScriptedAnswer FakePellixCloud::newSessionAnswer(int status, const std::string& userId) {
+  std::string number = std::to_string(nextTokenNumber_++);
+  addSession(userId, "a" + number, "r" + number);
+  return json(status, {{"token", "a" + number},
+                       {"refreshToken", {{"token", "r" + number}}},
+                       {"user", {{"id", userId}}}});
+}
+
+void FakePellixCloud::addAccountRoutes() {
+  auto text = [](const nlohmann::json& body, const char* name) {
+    return body.is_object() && body.contains(name) && body[name].is_string()
+               ? body[name].get<std::string>()
+               : std::string();
+  };
+  route(
+      "POST", "/api/auth/register",
+      [this, text](const FakeRequest& request) {
+        nlohmann::json body = request.json();
+        std::string email = text(body, "email");
+        if (accounts_.contains(email)) return json(409, {{"code", "email_taken"}});
+        std::string userId = "u" + std::to_string(accounts_.size() + 1);
+        addAccount(email, text(body, "password"), userId);
+        return newSessionAnswer(201, userId);
+      },
+      false);
+  route(
+      "POST", "/api/auth/login",
+      [this, text](const FakeRequest& request) {
+        nlohmann::json body = request.json();
+        auto account = accounts_.find(text(body, "email"));
+        if (account == accounts_.end() || account->second.first != text(body, "password")) {
+          ++failedLogins_;
+          return json(401, {{"code", "invalid_credentials"}});
+        }
+        return newSessionAnswer(200, account->second.second);
+      },
+      false);
+  route("PUT", "/api/auth/email", [this, text](const FakeRequest& request) {
+    nlohmann::json body = request.json();
+    std::optional<std::string> email = emailOf(request.userId);
+    if (!email || accounts_[*email].first != text(body, "currentPassword")) {
+      return json(401, {{"code", "invalid_credentials"}});
+    }
+    std::string wanted = text(body, "newEmail");
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    wanted.erase(0, wanted.find_first_not_of(' '));
+    wanted.erase(wanted.find_last_not_of(' ') + 1);
+    if (wanted != *email && accounts_.contains(wanted)) return json(409, {{"code", "email_taken"}});
+    auto account = accounts_.extract(*email);
+    account.key() = wanted;
+    accounts_.insert(std::move(account));
+    for (Session& session : sessions_) {
+      if (session.userId == request.userId) session.ended = true;
+    }
+    ScriptedAnswer answer = newSessionAnswer(200, request.userId);
+    return answer;
+  });
+  route("DELETE", "/api/auth/account", [this, text](const FakeRequest& request) {
+    std::optional<std::string> email = emailOf(request.userId);
+    if (!email || accounts_[*email].first != text(request.json(), "password")) {
+      return json(403, {{"code", "invalid_credentials"}});
+    }
+    accounts_.erase(*email);
+    for (Session& session : sessions_) {
+      if (session.userId == request.userId) session.ended = true;
+    }
+    return ScriptedAnswer{.status = 204};
+  });
+  route(
+      "POST", "/api/auth/reset/request",
+      [](const FakeRequest&) { return json(202, nlohmann::json::object()); }, false);
 }
 
 void FakePellixCloud::addVaultRoutes() {

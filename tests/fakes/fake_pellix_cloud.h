@@ -59,6 +59,12 @@ struct FakeRequest {
 // {"vaults": [{"id", "name"}]}), and one vault under "/api/vault" (the id "default") or
 // "/api/vaults/" + id: GET the stored text as it is, PUT {"data", "vaultName"}, DELETE, and GET
 // ".../meta" from the stored envelope's "sync" block (or the meta set for the vault).
+//
+// Account: POST "/api/auth/register" (201 with a new session, 409 {"code":"email_taken"}), POST
+// "/api/auth/login" (200 with a new session, else 401 {"code":"invalid_credentials"}, counted),
+// PUT "/api/auth/email" (checks the current password, ends the account's other sessions, new
+// tokens), DELETE "/api/auth/account" (reads {"password"}; 204, or 403 for a wrong one), POST
+// "/api/auth/reset/request" (202). New sessions get tokens from the same count as rotations.
 class FakePellixCloud {
  public:
   using Handler = std::function<ScriptedAnswer(const FakeRequest&)>;
@@ -80,6 +86,9 @@ class FakePellixCloud {
   void expireAccessToken(const std::string& accessToken);
   bool isLiveAccessToken(const std::string& accessToken) const;
   bool isLiveRefreshToken(const std::string& refreshToken) const;
+  std::optional<std::string> emailOf(const std::string& userId) const;
+  bool hasAccount(const std::string& email) const { return accounts_.contains(email); }
+  int failedLoginCount() const { return failedLogins_; }
 
   // Answers of one route ("POST", "/api/auth/refresh"), used in order before its own answers.
   void script(const std::string& method, const std::string& path, FakeAnswer answer);
@@ -138,6 +147,9 @@ class FakePellixCloud {
   ScriptedAnswer refresh(const FakeRequest& request);
   ScriptedAnswer logout(const FakeRequest& request);
   void addVaultRoutes();
+  void addAccountRoutes();
+  // A new live session of the account, answered as the sign-in routes do.
+  ScriptedAnswer newSessionAnswer(int status, const std::string& userId);
   ScriptedAnswer vaultRequest(const FakeRequest& request, const std::string& id, bool meta);
 
   struct StoredVault {
@@ -155,6 +167,7 @@ class FakePellixCloud {
   std::vector<Route> routes_;
   std::vector<std::string> retiredTokens_;
   int refreshCount_ = 0;
+  int failedLogins_ = 0;
   int nextTokenNumber_ = 2;
 };
 
