@@ -5,6 +5,7 @@
 #include "app/browser_bridge_extension.h"
 #include "app/startup.h"
 #include "app/toolkit_language.h"
+#include "cloud/sync_now_quietly.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
@@ -19,6 +20,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     shell::views::ShellExtensions collected;
     collected.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
+    collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
     return collected;
   }();

@@ -30,6 +30,8 @@ struct ShellExtensions {
   NavigationListener navigationObserver;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
+  // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
+  std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);
