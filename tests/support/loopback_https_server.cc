@@ -75,6 +75,8 @@ void LoopbackHttpsServer::handle(SoupServer* /*server*/, SoupServerMessage* mess
   if (!server->script_.empty()) {
     next = std::move(server->script_.front());
     server->script_.pop_front();
+  } else if (server->answerByPath_) {
+    next = server->answerByPath_(path);
   }
   if (next.hangsUp) {
     GIOStream* connection = soup_server_message_steal_connection(message);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +61,10 @@ class LoopbackHttpsServer {
   std::string url(const std::string& path) const;
 
   void script(ScriptedAnswer answer) { script_.push_back(std::move(answer)); }
+  // Answers the requests beyond the script by their path.
+  void answerByPath(std::function<ScriptedAnswer(const std::string& path)> answers) {
+    answerByPath_ = std::move(answers);
+  }
   const std::vector<LoggedRequest>& requests() const { return requests_; }
 
  private:
@@ -72,6 +77,7 @@ class LoopbackHttpsServer {
   SoupServer* server_ = nullptr;
   int port_ = 0;
   std::deque<ScriptedAnswer> script_;
+  std::function<ScriptedAnswer(const std::string& path)> answerByPath_;
   std::vector<LoggedRequest> requests_;
   std::vector<platform::TimerHandle> delayed_;
 };
