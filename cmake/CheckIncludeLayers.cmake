@@ -20,8 +20,9 @@ set(layers
   "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "data_tools/kdbx=platform"
   "data_tools=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|data_tools/kdbx"
+  "data_tools/views=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|data_tools|data_tools/kdbx"
   "cloud=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
-  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|platform/gtk|platform/window")
+  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|platform/gtk|platform/window|shell/views|data_tools|data_tools/views")
 
 set(folders "")
 foreach(rule IN LISTS layers)

@@ -47,14 +47,14 @@ struct BreachCheckView {
   bool running = false;
   // Red while any result was found, else green.
   bool headerAlarm = false;
-  std::string progressText;  // "Prüfe 2 / 4..." while running
+  std::string progressText{};  // "Prüfe 2 / 4..." while running
   double progress = 0;
-  std::optional<std::string> error;
+  std::optional<std::string> error{};
   Main main = Main::idle;
-  std::optional<std::string> compromisedLine;
-  std::vector<BreachResultTile> tiles;
-  std::optional<std::string> safeLine;
-  std::optional<std::string> failedLine;
+  std::optional<std::string> compromisedLine{};
+  std::vector<BreachResultTile> tiles{};
+  std::optional<std::string> safeLine{};
+  std::optional<std::string> failedLine{};
 };
 
 inline constexpr char kBreachIdleText[] =

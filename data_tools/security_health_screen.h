@@ -50,9 +50,9 @@ struct HealthSection {
 struct HealthSummary {
   int64_t score = 0;
   HealthTone level = HealthTone::success;
-  std::string levelText;
-  std::string entriesLine;
-  std::optional<std::string> lockedLine;
+  std::string levelText{};
+  std::string entriesLine{};
+  std::optional<std::string> lockedLine{};
 };
 
 // The summary card: the level by the score (80 and up, 50 and up, below), the number of password
@@ -64,8 +64,8 @@ HealthSummary healthSummaryOf(int64_t score, int64_t passwordEntries, int64_t lo
 struct HealthScreenView {
   enum class Kind { computing, empty, report };
   Kind kind = Kind::computing;
-  HealthSummary summary;
-  std::vector<HealthSection> sections;
+  HealthSummary summary{};
+  std::vector<HealthSection> sections{};
 };
 
 inline constexpr char kHealthEmptyText[] =
