@@ -100,6 +100,7 @@ platform::Task<int64_t> PwnedRangeQuery::query(const std::string& password) {
         .url = "https://" + host_ + "/range/" + std::string(hash.substr(0, kPrefixDigits)),
         .headers = {{"User-Agent", "Brimlode-PasswordManager"}},
         .timeLimit = kTimeLimit,
+        .maxBodyBytes = kMaxPwnedRangeBodyBytes,
     };
     platform::Task<platform::HttpResponse> sending = client_.send(std::move(request));
     platform::HttpResponse response = co_await sending;

@@ -170,7 +170,10 @@ TEST_F(BreachCheckScreenTest, FailedRequestsGiveMinusOneAndTheRunGoesOn) {
   add("B", "b-429");
   add("C", "c-500");
   add("D", "d-stall");
+  add("E", "e-gross");
   range_.answer(prefixOf("a-404"), {.status = 404});
+  // One byte over the limit: cut off while it is read.
+  range_.answer(prefixOf("e-gross"), {.body = std::string(1'048'577, '\n')});
   range_.answer(prefixOf("b-429"), {.status = 429});
   range_.answer(prefixOf("c-500"), {.status = 500});
   range_.answer(prefixOf("d-stall"), ScriptedAnswer::none());
@@ -192,8 +195,8 @@ TEST_F(BreachCheckScreenTest, FailedRequestsGiveMinusOneAndTheRunGoesOn) {
   clock_.advanceBy(1ms);
   finish(*screen);
 
-  EXPECT_EQ(resultCount(*screen), 4u);
-  EXPECT_EQ(screen->view().failedLine, "4 Passwörter konnten nicht geprüft werden (API-Fehler).");
+  EXPECT_EQ(resultCount(*screen), 5u);
+  EXPECT_EQ(screen->view().failedLine, "5 Passwörter konnten nicht geprüft werden (API-Fehler).");
   EXPECT_EQ(screen->view().tiles[0].status, "Prüfung nicht möglich (API-Fehler)");
   EXPECT_EQ(service_->breachCounts(), before);  // no answer: nothing stored
 }
