@@ -11,6 +11,7 @@
 #include "core/records/entry_copy_with.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/recording_screen_context.h"
+#include "vault_ui/entry_editor_screen.h"
 
 namespace brimlode::data_tools {
 namespace {
@@ -21,6 +22,14 @@ using testing::runUntilComplete;
 
 constexpr char kStrong[] = "Tk9#mQ2$vL7!xR4&";
 constexpr char kWeak[] = "Password1!";
+
+class NoIcons final : public vault_ui::IconChooser {
+ public:
+  platform::Task<std::optional<vault_ui::IconChoice>> chooseIcon(
+      std::optional<std::string>) override {
+    co_return std::nullopt;
+  }
+};
 
 class SecurityHealthScreenTest : public testing::VaultManagementTest {
  protected:
@@ -190,10 +199,17 @@ TEST_F(SecurityHealthScreenTest, ACountHoldsUntilThePasswordIsChanged) {
   settle(*screen);
   EXPECT_EQ(breachCard(*screen).subtitle, "Passwörter in HaveIBeenPwned-Datenbank");
 
-  // The editor's path: a new password with its change time.
+  // The editor's path: a new password typed into the entry's form and saved.
   clock_.advanceBy(1s);
-  replace(core::entryCopyWith(a, {.password = std::optional<std::string>("Neu-Stark-9#x"),
-                                  .passwordChangedAt = platform::currentTimeMs()}));
+  {
+    testing::RecordingScreenContext editorScreen;
+    NoIcons icons;
+    vault_ui::EntryEditorScreen editor(
+        editorScreen.context(), *service_, icons, [] {}, a.id);
+    editor.loadEntry();
+    editor.setText(vault_ui::EntryInput::password, "Neu-Stark-9#x");
+    runUntilComplete(editor.onSavePressed());
+  }
   settle(*screen);
   const HealthSection breaches = breachCard(*screen);
   EXPECT_EQ(breaches.subtitle,
