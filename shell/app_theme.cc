@@ -157,6 +157,12 @@ progressbar progress {{ background-image: none; background-color: {accent}; bord
 .{badge}.{warning} {{ background-color: {warningColour}; color: #0A0A0A; }}
 .{badge}.{danger} {{ background-color: {error}; }}
 .{badge}.{muted} {{ background-color: {border}; color: {text}; }}
+.{card}.{dangerCard} {{ border-color: alpha({error}, 0.5); }}
+.{card}.{warningCard} {{ border-color: alpha({warningColour}, 0.5); }}
+.{toneIconBox} {{ border-radius: 8px; min-width: 40px; min-height: 40px; }}
+.{toneIconBox}.{danger} {{ background-color: alpha({error}, 0.15); }}
+.{toneIconBox}.{warning} {{ background-color: alpha({warningColour}, 0.1); }}
+.{toneIconBox}.{success} {{ background-color: alpha({accent}, 0.1); }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
@@ -173,7 +179,9 @@ progressbar progress {{ background-image: none; background-color: {accent}; bord
       fmt::arg("warning", style::kToneWarning), fmt::arg("danger", style::kToneDanger),
       fmt::arg("muted", style::kToneMuted), fmt::arg("badge", style::kCountBadge),
       fmt::arg("warningColour", style::kWarningColour),
-      fmt::arg("plainButton", style::kPlainButton));
+      fmt::arg("plainButton", style::kPlainButton), fmt::arg("card", style::kCard),
+      fmt::arg("dangerCard", style::kDangerCard), fmt::arg("warningCard", style::kWarningCard),
+      fmt::arg("toneIconBox", style::kToneIconBox));
 }
 
 }  // namespace brimlode::shell

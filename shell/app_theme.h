@@ -56,6 +56,10 @@ inline constexpr char kCountBadge[] = "count-badge";
 inline constexpr char kPageTitle[] = "page-title";
 // A borderless button whose content keeps the text colour (rows and card headers).
 inline constexpr char kPlainButton[] = "plain-button";
+// Cards bordered in half of the error or the warning colour, and an icon box tinted in its tone.
+inline constexpr char kDangerCard[] = "danger-card";
+inline constexpr char kWarningCard[] = "warning-card";
+inline constexpr char kToneIconBox[] = "tone-icon-box";
 // The orange of warnings in both themes.
 inline constexpr char kWarningColour[] = "#FF9900";
 }  // namespace style

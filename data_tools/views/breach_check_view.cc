@@ -101,7 +101,10 @@ Gtk::Widget* BreachCheckPanel::resultTile(const BreachResultTile& tile) {
   const char* symbol = tile.tone == BreachTone::found  ? "dialog-warning-symbolic"
                        : tile.tone == BreachTone::safe ? "object-select-symbolic"
                                                        : "dialog-question-symbolic";
+  if (tile.tone == BreachTone::found) addClass(*card, shell::style::kDangerCard);
+  if (tile.tone == BreachTone::failed) addClass(*card, shell::style::kWarningCard);
   Gtk::Image* mark = icon(symbol, tone, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  addClass(*mark, shell::style::kToneIconBox);
   mark->set_size_request(40, 40);
   mark->set_valign(Gtk::ALIGN_START);
   card->pack_start(*mark, Gtk::PACK_SHRINK);
