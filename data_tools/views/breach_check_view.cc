@@ -156,6 +156,7 @@ Gtk::Widget* BreachCheckPanel::mainArea(const BreachCheckView& view) {
       if (view.failedLine) {
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
         addClass(*box, shell::style::kCard);
+        addClass(*box, shell::style::kWarningCard);
         box->pack_start(*text(*view.failedLine, shell::style::kToneWarning),
                         Gtk::PACK_EXPAND_WIDGET);
         auto* again = Gtk::make_managed<Gtk::Button>("Erneut");
@@ -181,6 +182,7 @@ void BreachCheckPanel::render(const BreachCheckView& view) {
   if (view.error) {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     addClass(*box, shell::style::kCard);
+    addClass(*box, shell::style::kDangerCard);
     box->pack_start(
         *icon("dialog-error-symbolic", shell::style::kToneDanger, Gtk::ICON_SIZE_LARGE_TOOLBAR),
         Gtk::PACK_SHRINK);
