@@ -4,6 +4,18 @@
 
 namespace brimlode::cloud {
 
+CloudApiClient& SyncService::cloudApiClient() {
+  if (!cloudApiClient_) {
+    cloudApiClient_ = std::make_unique<CloudApiClient>(CloudApiClientDependencies{
+        .secureStorage = secureStorage_,
+        .clock = clock_,
+        .timers = timers_,
+        .endpoint = cloudEndpoint_,
+    });
+  }
+  return *cloudApiClient_;
+}
+
 platform::Task<bool> SyncService::restoreProvider() {
   std::optional<std::string> saved = preferences_.getString(kSyncActiveProviderPreference);
   if (!saved || *saved == "local") co_return false;

@@ -2,15 +2,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "cloud/cloud_api_client.h"
+#include "cloud/cloud_endpoint.h"
 #include "core/records/enumerations.h"
 #include "core/service/vault_service.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
+#include "platform/clock.h"
 #include "platform/listeners.h"
 #include "platform/preferences.h"
+#include "platform/secure_storage.h"
 #include "shell/sync_service_access.h"
 
 namespace brimlode::cloud {
@@ -24,9 +29,14 @@ class SyncService final : public shell::SyncServiceAccess {
  public:
   static constexpr std::chrono::milliseconds kDebounce{2000};
 
-  explicit SyncService(platform::Preferences& preferences = platform::Preferences::shared(),
-                       platform::Timers& timers = platform::systemTimers())
-      : preferences_(preferences), timers_(timers) {}
+  SyncService(platform::Preferences& preferences, platform::Timers& timers,
+              const platform::Clock& clock, platform::SecureStorage& secureStorage,
+              CloudEndpoint cloudEndpoint = {})
+      : preferences_(preferences),
+        timers_(timers),
+        clock_(clock),
+        secureStorage_(secureStorage),
+        cloudEndpoint_(std::move(cloudEndpoint)) {}
   SyncService(const SyncService&) = delete;
   SyncService& operator=(const SyncService&) = delete;
 
@@ -41,6 +51,9 @@ class SyncService final : public shell::SyncServiceAccess {
   int64_t pendingInvitationCount() const override { return 0; }
   // Whether an active back-end reports itself connected: there is none here.
   bool isConnected() const override { return false; }
+
+  // The own cloud's client, made on first use and kept as long as the service.
+  CloudApiClient& cloudApiClient();
 
   // The vault service the runs work on (start-up connects the two).
   void attachVault(core::VaultService& vault) { vault_ = &vault; }
@@ -61,6 +74,10 @@ class SyncService final : public shell::SyncServiceAccess {
  private:
   platform::Preferences& preferences_;
   platform::Timers& timers_;
+  const platform::Clock& clock_;
+  platform::SecureStorage& secureStorage_;
+  CloudEndpoint cloudEndpoint_;
+  std::unique_ptr<CloudApiClient> cloudApiClient_;
   core::VaultService* vault_ = nullptr;
   core::SyncProvider provider_ = core::SyncProvider::local;
   bool syncing_ = false;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/memory_secure_storage.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/virtual_clock.h"
@@ -20,7 +21,8 @@ class SyncServiceTest : public ::testing::Test {
   brimlode::testing::TempDir store_;
   platform::Preferences preferences_{store_.path() / "preferences.json"};
   brimlode::testing::VirtualClock clock_;
-  SyncService sync_{preferences_, clock_};
+  platform::MemorySecureStorage secureStorage_;
+  SyncService sync_{preferences_, clock_, clock_, secureStorage_};
 };
 
 TEST_F(SyncServiceTest, StartsLocalWithNothingRunningPendingOrFailed) {

@@ -19,7 +19,8 @@ class FakeRangeService {
                    platform::Timers& timers, const std::string& leafPem = std::string())
       : server_(leafPem.empty() ? certificates.rootLeaf.certificateAndKeyPem : leafPem, clock,
                 timers) {
-    server_.answerByPath([this](const std::string& path) {
+    server_.respondWith([this](const testing::LoggedRequest& request) {
+      const std::string& path = request.path;
       const std::string prefix = path.starts_with("/range/") ? path.substr(7) : "";
       auto found = answers_.find(prefix);
       return found != answers_.end() ? found->second : ScriptedAnswer{};

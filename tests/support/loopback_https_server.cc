@@ -72,11 +72,11 @@ void LoopbackHttpsServer::handle(SoupServer* /*server*/, SoupServerMessage* mess
   server->requests_.push_back(std::move(logged));
 
   ScriptedAnswer next;
-  if (!server->script_.empty()) {
+  if (server->responder_) {
+    next = server->responder_(server->requests_.back());
+  } else if (!server->script_.empty()) {
     next = std::move(server->script_.front());
     server->script_.pop_front();
-  } else if (server->answerByPath_) {
-    next = server->answerByPath_(path);
   }
   if (next.hangsUp) {
     GIOStream* connection = soup_server_message_steal_connection(message);

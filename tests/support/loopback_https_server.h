@@ -61,10 +61,9 @@ class LoopbackHttpsServer {
   std::string url(const std::string& path) const;
 
   void script(ScriptedAnswer answer) { script_.push_back(std::move(answer)); }
-  // Answers the requests beyond the script by their path.
-  void answerByPath(std::function<ScriptedAnswer(const std::string& path)> answers) {
-    answerByPath_ = std::move(answers);
-  }
+  // Answers every request by the function, in place of the script (fakes of whole services).
+  using Responder = std::function<ScriptedAnswer(const LoggedRequest&)>;
+  void respondWith(Responder responder) { responder_ = std::move(responder); }
   const std::vector<LoggedRequest>& requests() const { return requests_; }
 
  private:
@@ -77,7 +76,7 @@ class LoopbackHttpsServer {
   SoupServer* server_ = nullptr;
   int port_ = 0;
   std::deque<ScriptedAnswer> script_;
-  std::function<ScriptedAnswer(const std::string& path)> answerByPath_;
+  Responder responder_;
   std::vector<LoggedRequest> requests_;
   std::vector<platform::TimerHandle> delayed_;
 };
