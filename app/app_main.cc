@@ -6,13 +6,19 @@
 #include "app/toolkit_language.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/error_hooks.h"
+#include "shell/views/shell_pages.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register; none of them has pages or steps of its own yet.
+// What the subsystem libraries register (none of them has pages or steps of its own yet), with
+// the shell's own screens.
 const shell::views::ShellExtensions& collectedExtensions() {
-  static const shell::views::ShellExtensions extensions;
+  static const shell::views::ShellExtensions extensions = [] {
+    shell::views::ShellExtensions collected;
+    shell::views::addShellPages(collected);
+    return collected;
+  }();
   return extensions;
 }
 
