@@ -7,6 +7,7 @@
 #include "shell/app_services.h"
 #include "shell/app_theme.h"
 #include "shell/navigator.h"
+#include "shell/views/centered_page_body.h"
 #include "shell/views/recovery_reset_form_widget.h"
 
 namespace brimlode::shell::views {
@@ -44,7 +45,9 @@ ForgotPasswordScreenView::ForgotPasswordScreenView(ScreenContext& context,
   tabs_->append_page(tabScreens_.back()->widget(), "Recovery-Code");
   for (const ForgotPasswordTab& tab : tabs) {
     tabScreens_.push_back(tab.build(context));
-    tabs_->append_page(tabScreens_.back()->widget(), tab.title);
+    auto* body = Gtk::make_managed<CenteredPageBody>();
+    body->add(tabScreens_.back()->widget());
+    tabs_->append_page(*body, tab.title);
   }
   page_->pack_start(*tabs_, Gtk::PACK_EXPAND_WIDGET);
   page_->show_all();

@@ -12,7 +12,8 @@
 
 namespace brimlode::shell::views {
 
-// A tab of "Passwort vergessen?" that another subsystem adds ("Notfall", "Tresor löschen").
+// A tab of "Passwort vergessen?" that another subsystem adds ("Notfall", "Tresor löschen"); the
+// page centres its screen at most 600 wide.
 struct ForgotPasswordTab {
   std::string title;
   std::function<std::unique_ptr<WidgetScreen>(ScreenContext& context)> build;

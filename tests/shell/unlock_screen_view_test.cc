@@ -2,6 +2,7 @@
 #include <gtkmm/window.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tests/shell/themed_display.h"
 #include "tests/shell/unlock_screen_fixture.h"
 #include "tests/shell/view_test_support.h"
+#include "tests/support/file_text.h"
 
 namespace brimlode::shell::views {
 namespace {
@@ -24,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using brimlode::testing::drainMainContext;
 using brimlode::testing::iterateMainContextWhile;
+using brimlode::testing::runUntilComplete;
 
 struct ToolkitUp {
   ToolkitUp() : ready(testing::initGtk()) {}
@@ -140,6 +143,53 @@ TEST_F(UnlockScreenViewTest, LockoutDisablesUnlockButLeavesTheForgotPage) {
   forgot->backButton().clicked();
   drainMainContext();
   EXPECT_EQ(routeName(shell_->navigator().top()), "UnlockScreen");
+}
+
+// The reset form of "Passwort vergessen?" on the vault's own recovery code.
+TEST_F(UnlockScreenViewTest, ResetFormTakesTheCodeLooselyTypedAndRefusesTwentyThreeWords) {
+  const auto master = [] {
+    return platform::SecretBytes::fromText(brimlode::testing::kMasterPassword);
+  };
+  runUntilComplete(vault_.unlockWithPassword(master()));
+  const std::string words(runUntilComplete(vault_.enableRecoveryCode(master())).textView());
+  vault_.lockAll();
+  const std::filesystem::path file = home_.documents() / "Brimlode/default.brimlode";
+  const std::string before = brimlode::testing::readFileText(file);
+
+  view_->forgotButton().clicked();
+  drainMainContext();
+  auto* forgot = dynamic_cast<ForgotPasswordScreenView*>(shell_->navigator().top()->screen());
+  ASSERT_NE(forgot, nullptr);
+  auto& form = dynamic_cast<RecoveryResetFormWidget&>(forgot->recoveryForm());
+  const auto submit = [&](const std::string& typed) {
+    form.wordsField().get_buffer()->set_text(typed);
+    form.newPasswordField().entry().set_text("NeuesPasswort123");
+    form.confirmationField().entry().set_text("NeuesPasswort123");
+    form.submitButton().clicked();
+    iterateMainContextWhile([&] { return form.state().isBusy; });
+    drainMainContext();
+  };
+
+  submit(words.substr(0, words.rfind(' ')));
+  EXPECT_EQ(form.errorLabel().get_text(), "Ungültiger Recovery-Code (24 Wörter, BIP39).");
+  EXPECT_TRUE(form.errorLabel().get_visible());
+  EXPECT_EQ(brimlode::testing::readFileText(file), before);
+
+  std::string loose = "  " + words + " \n";
+  std::transform(loose.begin(), loose.end(), loose.begin(), ::toupper);
+  for (size_t blank = loose.find(' ', 4); blank != std::string::npos;
+       blank = loose.find(' ', blank + 3)) {
+    loose.insert(blank, " ");
+  }
+  submit(loose);
+  EXPECT_FALSE(form.errorLabel().get_visible());
+  EXPECT_EQ(form.successLabel().get_text(),
+            "Erfolg! 1 Tresor(e) wiederhergestellt. Du kannst dich jetzt mit dem neuen Passwort "
+            "einloggen.");
+  EXPECT_EQ(form.newPasswordField().text().size(), 0u);
+  EXPECT_THROW(runUntilComplete(vault_.unlockWithPassword(master())), core::VaultServiceException);
+  runUntilComplete(vault_.unlockWithPassword(platform::SecretBytes::fromText("NeuesPasswort123")));
+  EXPECT_TRUE(vault_.isUnlocked());
 }
 
 TEST_F(UnlockScreenViewTest, WarningBannerFollowsTheRefreshStatus) {
