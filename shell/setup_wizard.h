@@ -107,6 +107,7 @@ class SetupWizard final : public BiometricWizardHost, public SetupWizardScreen {
   void showErrorSnack(std::string text) override;
   // SetupWizardScreen
   platform::WeakLivenessToken shown() const override { return context_.liveness(); }
+  const ScreenContext& context() const { return context_; }
   void setCreating(bool creating) override;
   platform::SecretBytes enteredPassword() const override { return hooks_.password(); }
   void clearPasswordFields() override { hooks_.clearPasswordFields(); }
