@@ -20,8 +20,9 @@ set(layers
   "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "data_tools/kdbx=platform"
   "data_tools=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|data_tools/kdbx"
+  "data_tools/views=platform|platform/gtk|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|data_tools"
   "cloud=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
-  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|platform/gtk|platform/window")
+  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|data_tools|data_tools/views|platform/gtk|platform/window")
 
 set(folders "")
 foreach(rule IN LISTS layers)

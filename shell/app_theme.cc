@@ -137,6 +137,23 @@ switch:checked slider {{ background-color: {accent}; }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 .{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
+.{pageTitleClass} {{ font-size: 16pt; font-weight: 700; }}
+button.{choiceClass} {{ padding: 12px 16px; border-radius: 12px; }}
+button.{choiceClass}.{selectedClass} {{ border: 2px solid {accent}; padding: 11px 15px; }}
+button.{choiceClass} image.{selectedClass} {{ color: {accent}; }}
+.{errorBannerClass} {{
+  background-color: alpha({error}, 0.15); border: 1px solid {error}; border-radius: 12px;
+  padding: 12px;
+}}
+.{successBannerClass} {{
+  background-color: alpha({success}, 0.15); border: 1px solid {success}; border-radius: 12px;
+  padding: 12px;
+}}
+progressbar.{thinClass} trough, progressbar.{thinClass} progress {{
+  min-height: 3px; border: none; border-radius: 0; background-image: none; box-shadow: none;
+}}
+progressbar.{thinClass} trough {{ background-color: transparent; }}
+progressbar.{thinClass} progress {{ background-color: {accent}; }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
@@ -148,7 +165,13 @@ switch:checked slider {{ background-color: {accent}; }}
       fmt::arg("placeholderClass", style::kErrorPlaceholder), fmt::arg("scrimClass", style::kScrim),
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
       fmt::arg("sectionClass", style::kSectionTitle),
-      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()));
+      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
+      fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("choiceClass", style::kChoiceRow),
+      fmt::arg("selectedClass", style::kSelected),
+      fmt::arg("errorBannerClass", style::kErrorBanner),
+      fmt::arg("successBannerClass", style::kSuccessBanner),
+      fmt::arg("success", snackLook(core::SnackType::success)->colour),
+      fmt::arg("thinClass", style::kThinProgress));
 }
 
 }  // namespace brimlode::shell

@@ -46,6 +46,13 @@ inline constexpr char kDragHandle[] = "drag-handle";
 inline constexpr char kScrim[] = "scrim";
 inline constexpr char kSectionTitle[] = "section-title";
 inline constexpr char kProgressText[] = "progress-text";
+inline constexpr char kPageTitle[] = "page-title";
+// A row to pick one of several choices; the chosen one also has kSelected.
+inline constexpr char kChoiceRow[] = "choice-row";
+inline constexpr char kSelected[] = "selected";
+inline constexpr char kErrorBanner[] = "error-banner";
+inline constexpr char kSuccessBanner[] = "success-banner";
+inline constexpr char kThinProgress[] = "thin-progress";
 }  // namespace style
 
 }  // namespace brimlode::shell
