@@ -4,15 +4,20 @@
 
 #include "app/startup.h"
 #include "app/toolkit_language.h"
+#include "data_tools/views/import_screen_view.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/error_hooks.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register; none of them has pages or steps of its own yet.
+// What the subsystem libraries register: so far the import screen's page.
 const shell::views::ShellExtensions& collectedExtensions() {
-  static const shell::views::ShellExtensions extensions;
+  static const shell::views::ShellExtensions extensions = [] {
+    shell::views::ShellExtensions collected;
+    collected.routePages.emplace_back("/import", data_tools::views::importPage());
+    return collected;
+  }();
   return extensions;
 }
 
