@@ -89,7 +89,6 @@ ImportScreenView::ImportScreenView(shell::ScreenContext& context, core::VaultSer
   column->pack_start(*buildFileCard(), Gtk::PACK_SHRINK);
 
   errorBanner_ = textLabel("", style::kErrorBanner);
-  errorBanner_->set_selectable(true);
   errorBanner_->set_no_show_all(true);
   column->pack_start(*errorBanner_, Gtk::PACK_SHRINK);
   successBanner_ = textLabel("", style::kSuccessBanner);

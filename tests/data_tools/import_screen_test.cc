@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "tests/data_tools/kdbx_fixture.h"
 #include "tests/fakes/recording_screen_context.h"
 #include "tests/fakes/scripted_file_dialogs.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 
 namespace brimlode::data_tools {
@@ -192,10 +194,21 @@ TEST_F(ImportScreenTest, EveryFailureShowsItsTextAndKeepsSourceAndFile) {
   }
 }
 
-TEST_F(ImportScreenTest, AnImportIntoALockedVaultIsAbortedWithTheServicesText) {
+TEST_F(ImportScreenTest, AnImportTheVaultRefusesIsAbortedWithTheServicesText) {
   const fs::path csv = writeFile("keepass.csv", "Title,Username,Password\nMail,anna,pw\n");
   choose(ImportFormat::keepass, csv);
   const std::string before = vaultFileBytes();
+  {
+    // A full disk: the file is fine, the save is not.
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::write, 1, ENOSPC);
+    runUntilComplete(screen_->runImport());
+  }
+  ASSERT_TRUE(state().errorMessage.has_value());
+  EXPECT_EQ(state().errorMessage->rfind("Import abgebrochen: ", 0), 0u) << *state().errorMessage;
+  EXPECT_GT(state().errorMessage->size(), std::string("Import abgebrochen: ").size());
+  EXPECT_EQ(entryCount(), 0u);
+  EXPECT_EQ(vaultFileBytes(), before);
+
   service().lock();
   runUntilComplete(screen_->runImport());
   expectRefused("Import abgebrochen: Tresor ist gesperrt.", csv, ImportFormat::keepass, before);
@@ -365,9 +378,10 @@ TEST_F(ImportScreenTest, AScreenClosedWhileAskingChangesNothing) {
   EXPECT_TRUE(state().busy);
   EXPECT_EQ(vaultFileBytes(), before);
 
-  files_.whileOpen = [] {};
-  files_.answers = {backup};
+  // A dialog answered after the screen closed changes nothing either.
+  files_.answers = {home_.home() / "andere.vault"};
   runUntilComplete(screen_->pickImportFile());
+  EXPECT_EQ(state().fileName, "sicherung.vault");
   EXPECT_TRUE(bars().empty());
 }
 
