@@ -2,19 +2,27 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/browser_bridge_extension.h"
 #include "app/startup.h"
 #include "app/toolkit_language.h"
+#include "cloud/sync_now_quietly.h"
 #include "data_tools/views/import_screen_view.h"
 #include "platform/window/engine_callback_errors.h"
+#include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register: so far the import screen's page.
+// What the subsystem libraries register. The crash reporter is set up first and hears every
+// navigation step.
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
+    collected.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
+    collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
+    collected.syncNowQuietly = &cloud::syncNowQuietly;
+    addBrowserBridge(collected);
     collected.routePages.emplace_back("/import", data_tools::views::importPage());
     return collected;
   }();

@@ -1,5 +1,7 @@
 #include "app/app_objects.h"
 
+#include "shell/crash_reporter.h"
+
 namespace brimlode::app {
 
 AppObjects::AppObjects()
@@ -14,9 +16,10 @@ AppObjects::AppObjects()
                                            .secureStorage = &secureStorage}),
       biometric(localAuthentication, secureStorage, clock),
       lockout(secureStorage, clock, timers),
-      sync(preferences, timers),
+      sync(preferences, timers, clock, secureStorage),
       theme(preferences),
       review(preferences, clock, reviewDialog),
-      services{vault, biometric, sync, theme, lockout, clipboard, preferences, clock, timers} {}
+      services{vault,     biometric,   sync,  theme,  lockout,
+               clipboard, preferences, clock, timers, shell::CrashReporter::instance()} {}
 
 }  // namespace brimlode::app

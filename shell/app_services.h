@@ -9,6 +9,7 @@
 #include "platform/async/timers.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "shell/crash_reporting_switch.h"
 #include "shell/sync_service_access.h"
 #include "shell/theme_settings.h"
 
@@ -26,6 +27,7 @@ struct AppServices {
   platform::Preferences& preferences;
   const platform::Clock& clock;
   platform::Timers& timers;
+  CrashReportingSwitch& crashReporting;
 
   template <typename Service>
   auto& get() const {
@@ -45,9 +47,11 @@ struct AppServices {
       return preferences;
     } else if constexpr (std::is_same_v<Service, platform::Clock>) {
       return clock;
-    } else {
-      static_assert(std::is_same_v<Service, platform::Timers>, "not a service of the root");
+    } else if constexpr (std::is_same_v<Service, platform::Timers>) {
       return timers;
+    } else {
+      static_assert(std::is_same_v<Service, CrashReportingSwitch>, "not a service of the root");
+      return crashReporting;
     }
   }
 };

@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include <libsoup/soup.h>
+#include <openssl/crypto.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -274,9 +275,22 @@ void HttpClient::close() {
 }
 
 Task<HttpResponse> HttpClient::send(HttpRequest request) {
-  if (closed_) throw ClientException("Die Verbindung wurde geschlossen.");
+  // The body may hold a password: once the message has its copy, this one is wiped.
+  SoupMessage* pendingMessage = nullptr;
+  struct BodyWipe {
+    explicit BodyWipe(std::vector<uint8_t>& wiped) : body(wiped) {}
+    BodyWipe(const BodyWipe&) = delete;
+    BodyWipe& operator=(const BodyWipe&) = delete;
+    ~BodyWipe() { OPENSSL_cleanse(body.data(), body.size()); }
+    std::vector<uint8_t>& body;
+  };
+  {
+    BodyWipe wipe(request.body);
+    if (closed_) throw ClientException("Die Verbindung wurde geschlossen.");
+    pendingMessage = newMessage(request);
+  }
   auto pending = std::make_shared<PendingRequest>();
-  pending->message = newMessage(request);
+  pending->message = pendingMessage;
   if (pinning_) {
     g_signal_connect_data(pending->message, "accept-certificate", G_CALLBACK(&onAcceptCertificate),
                           new std::shared_ptr<const CertificatePinning>(pinning_), &forgetPinning,

@@ -34,6 +34,7 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
+  // The request's body buffer is wiped once the request is made (it may hold a password).
   Task<HttpResponse> send(HttpRequest request);
 
   // Ends every request in flight with ClientException; later requests fail the same way.

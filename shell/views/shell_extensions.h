@@ -8,6 +8,7 @@
 #include "core/biometric/biometric_service.h"
 #include "core/service/vault_service.h"
 #include "platform/async/task.h"
+#include "shell/navigator.h"
 #include "shell/route_table.h"
 #include "shell/views/start_screen_view.h"
 
@@ -22,10 +23,15 @@ struct ShellExtensions {
 
   std::vector<std::pair<std::string, PageBuilder>> routePages;
   StartPageFactories startPages;
-  // Started without waiting right after the toolkit is up (the crash reporter's set-up).
+  // Started without waiting right after the toolkit is up, under a limit of 10 s (the crash
+  // reporter's set-up).
   std::function<platform::Task<void>()> earlyInitialization;
+  // The root's one navigation observer (the crash reporter's).
+  NavigationListener navigationObserver;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
+  // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
+  std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);

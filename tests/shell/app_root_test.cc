@@ -49,6 +49,13 @@ class CountingSync final : public SyncServiceAccess {
   platform::ListenerList<> listeners_;
 };
 
+// The root only hands it on to the screens.
+class UnusedCrashReporting final : public CrashReportingSwitch {
+ public:
+  bool enabled() const override { return true; }
+  platform::Task<void> setEnabled(bool) override { co_return; }
+};
+
 // A page of the start screen that says which it is; the test counts how often each was built.
 struct TestPages {
   StartPageFactory factory(const std::string& name) {
@@ -161,8 +168,9 @@ class AppRootTest : public ::testing::Test,
   ThemeSettings theme_{preferences_};
   brimlode::testing::FakePlatformBrightness brightness_;
   core::VaultService vault_{dependencies()};
+  UnusedCrashReporting crashReporting_;
   AppServices services_{vault_,     biometric_,   sync_,  theme_, lockout_,
-                        clipboard_, preferences_, clock_, clock_};
+                        clipboard_, preferences_, clock_, clock_, crashReporting_};
   RouteTable routes_;
   TestPages pages_;
   Gtk::Window window_;

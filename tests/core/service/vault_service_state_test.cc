@@ -396,7 +396,7 @@ TEST_F(VaultServiceStateTest, ExportAndSyncNeedAnUnlockedVaultAndAConnectedSyncS
   expectRefusal([&] { runUntilComplete(service_->syncNow()); }, "Kein Sync-Service konfiguriert.");
 
   struct FakeSync final : SyncConnection {
-    platform::Task<SyncResult> syncActiveVault() override {
+    platform::Task<SyncResult> syncNow() override {
       ++runs;
       co_return SyncResult{SyncAction::pushedLocal, "Hochgeladen", std::nullopt};
     }
