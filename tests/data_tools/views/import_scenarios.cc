@@ -1,6 +1,7 @@
 // The import screen: a KDBX file chosen, a refused CSV, a finished import and the backup
 // password asked while the import waits.
 #include <gtkmm/entry.h>
+#include <gtkmm/settings.h>
 
 #include <memory>
 #include <optional>
@@ -66,6 +67,8 @@ const GalleryRegistration backupPassword{
            [&] { return stage->shell.navigator().depth() < 2; });
        Gtk::Entry* field = data_tools::views::testing::firstEntry(
            *data_tools::views::testing::topRouteWidget(*stage));
+       // As after typing: the text is not selected when the field takes the focus.
+       Gtk::Settings::get_default()->property_gtk_entry_select_on_focus() = false;
        if (field != nullptr) field->set_text("geheim");
        return GalleryScene{nullptr, field, stage};
      }}};
