@@ -6,7 +6,7 @@
 #include "app/startup.h"
 #include "app/toolkit_language.h"
 #include "cloud/sync_now_quietly.h"
-#include "data_tools/views/import_screen_view.h"
+#include "data_tools/views/data_tools_pages.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
@@ -23,7 +23,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
-    collected.routePages.emplace_back("/import", data_tools::views::importPage());
+    data_tools::views::addDataToolsPages(collected);
     return collected;
   }();
   return extensions;

@@ -137,7 +137,32 @@ switch:checked slider {{ background-color: {accent}; }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 .{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
-.{pageTitleClass} {{ font-size: 16pt; font-weight: 700; }}
+.{pageTitle} {{ font-size: 18pt; font-weight: 700; }}
+list, list row {{ background-color: transparent; color: {text}; }}
+button.{plainButton} {{ color: {text}; }}
+levelbar trough {{ background-image: none; background-color: transparent; border: none; padding: 0; }}
+levelbar block {{
+  min-height: 4px; border: none; border-radius: 2px; background-image: none; box-shadow: none;
+}}
+levelbar block.filled {{ background-color: {accent}; }}
+levelbar block.empty {{ background-color: {border}; }}
+progressbar trough {{ background-image: none; background-color: {border}; border: none; }}
+progressbar progress {{ background-image: none; background-color: {accent}; border: none; }}
+.{success} {{ color: {accent}; }}
+.{warning} {{ color: {warningColour}; }}
+.{danger} {{ color: {error}; }}
+.{muted} {{ color: {secondary}; }}
+.{badge} {{ border-radius: 10px; padding: 1px 8px; font-weight: 700; color: #FFFFFF; }}
+.{badge}.{success} {{ background-color: {accent}; color: {onAccent}; }}
+.{badge}.{warning} {{ background-color: {warningColour}; color: #0A0A0A; }}
+.{badge}.{danger} {{ background-color: {error}; }}
+.{badge}.{muted} {{ background-color: {border}; color: {text}; }}
+.{card}.{dangerCard} {{ border-color: alpha({error}, 0.5); }}
+.{card}.{warningCard} {{ border-color: alpha({warningColour}, 0.5); }}
+.{toneIconBox} {{ border-radius: 8px; min-width: 40px; min-height: 40px; }}
+.{toneIconBox}.{danger} {{ background-color: alpha({error}, 0.15); }}
+.{toneIconBox}.{warning} {{ background-color: alpha({warningColour}, 0.1); }}
+.{toneIconBox}.{success} {{ background-color: alpha({accent}, 0.1); }}
 button.{choiceClass} {{ padding: 12px 16px; border-radius: 12px; }}
 button.{choiceClass}.{selectedClass} {{ border: 2px solid {accent}; padding: 11px 15px; }}
 button.{choiceClass} image.{selectedClass} {{ color: {accent}; }}
@@ -146,7 +171,7 @@ button.{choiceClass} image.{selectedClass} {{ color: {accent}; }}
   padding: 12px;
 }}
 .{successBannerClass} {{
-  background-color: alpha({success}, 0.15); border: 1px solid {success}; border-radius: 12px;
+  background-color: alpha({accent}, 0.15); border: 1px solid {accent}; border-radius: 12px;
   padding: 12px;
 }}
 progressbar.{thinClass} trough, progressbar.{thinClass} progress {{
@@ -166,11 +191,16 @@ progressbar.{thinClass} progress {{ background-color: {accent}; }}
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
       fmt::arg("sectionClass", style::kSectionTitle),
       fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
-      fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("choiceClass", style::kChoiceRow),
+      fmt::arg("pageTitle", style::kPageTitle), fmt::arg("success", style::kToneSuccess),
+      fmt::arg("warning", style::kToneWarning), fmt::arg("danger", style::kToneDanger),
+      fmt::arg("muted", style::kToneMuted), fmt::arg("badge", style::kCountBadge),
+      fmt::arg("warningColour", style::kWarningColour),
+      fmt::arg("plainButton", style::kPlainButton), fmt::arg("card", style::kCard),
+      fmt::arg("dangerCard", style::kDangerCard), fmt::arg("warningCard", style::kWarningCard),
+      fmt::arg("toneIconBox", style::kToneIconBox), fmt::arg("choiceClass", style::kChoiceRow),
       fmt::arg("selectedClass", style::kSelected),
       fmt::arg("errorBannerClass", style::kErrorBanner),
       fmt::arg("successBannerClass", style::kSuccessBanner),
-      fmt::arg("success", snackLook(core::SnackType::success)->colour),
       fmt::arg("thinClass", style::kThinProgress));
 }
 

@@ -46,7 +46,22 @@ inline constexpr char kDragHandle[] = "drag-handle";
 inline constexpr char kScrim[] = "scrim";
 inline constexpr char kSectionTitle[] = "section-title";
 inline constexpr char kProgressText[] = "progress-text";
+// Colours that carry a meaning: good (the accent), a warning (orange), bad (the error colour),
+// and neutral (the secondary text colour); on a count badge they colour its background.
+inline constexpr char kToneSuccess[] = "tone-success";
+inline constexpr char kToneWarning[] = "tone-warning";
+inline constexpr char kToneDanger[] = "tone-danger";
+inline constexpr char kToneMuted[] = "tone-muted";
+inline constexpr char kCountBadge[] = "count-badge";
 inline constexpr char kPageTitle[] = "page-title";
+// A borderless button whose content keeps the text colour (rows and card headers).
+inline constexpr char kPlainButton[] = "plain-button";
+// Cards bordered in half of the error or the warning colour, and an icon box tinted in its tone.
+inline constexpr char kDangerCard[] = "danger-card";
+inline constexpr char kWarningCard[] = "warning-card";
+inline constexpr char kToneIconBox[] = "tone-icon-box";
+// The orange of warnings in both themes.
+inline constexpr char kWarningColour[] = "#FF9900";
 // A row to pick one of several choices; the chosen one also has kSelected.
 inline constexpr char kChoiceRow[] = "choice-row";
 inline constexpr char kSelected[] = "selected";

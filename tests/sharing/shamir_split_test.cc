@@ -144,16 +144,18 @@ TEST(ShamirSplitTest, TheDefaultSourceSplitsAfreshTheDerivedOneKeepsOnePolynomia
 }
 
 // The y values of any M - 1 shares for one secret byte are uniform whatever that byte is: a chi
-// square test over 20,000 splits stays below the 0.999 quantile of 255 degrees of freedom. One y
-// value is counted in 256 cells, two by their high nibbles in 16 x 16 cells.
+// square test over 20,000 splits stays below a quantile of 255 degrees of freedom: 0.999 for the
+// seeded derived source, 1 - 1e-9 for the random one, which cannot be seeded, so that a chance
+// failure never reaches a test run. Either bound is far below what any bias of the coefficients
+// gives. One y value is counted in 256 cells, two by their high nibbles in 16 x 16 cells.
 TEST(ShamirSplitTest, FewerThanMSharesLookUniformForBothSources) {
   constexpr int kSplits = 20'000;
   constexpr double kChiSquare999With255Degrees = 330.52;
+  constexpr double kChiSquareOneIn1e9With255Degrees = 415.0;
   std::mt19937_64 keyBytes(20270103);
   for (bool derivedSource : {false, true}) {
     for (uint8_t secretByte : {uint8_t{0x00}, uint8_t{0xFF}}) {
-      // The random source cannot be seeded: it gets the fewest cases, so that a chance failure
-      // stays rare; the derived one is seeded through the key bytes and never varies.
+      // The derived source is seeded through the key bytes and never varies.
       for (int64_t m : derivedSource ? std::vector<int64_t>{2, 3} : std::vector<int64_t>{2}) {
         const int64_t n = m;
         const std::vector<std::vector<size_t>> sets = subsetsOf(n, m - 1);
@@ -179,7 +181,8 @@ TEST(ShamirSplitTest, FewerThanMSharesLookUniformForBothSources) {
           double chiSquare = 0;
           for (int count : cells[s])
             chiSquare += (count - expected) * (count - expected) / expected;
-          EXPECT_LT(chiSquare, kChiSquare999With255Degrees)
+          EXPECT_LT(chiSquare,
+                    derivedSource ? kChiSquare999With255Degrees : kChiSquareOneIn1e9With255Degrees)
               << (derivedSource ? "derived" : "random") << " source, secret byte "
               << int{secretByte} << ", M=" << m << ", set " << s;
         }
