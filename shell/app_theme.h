@@ -53,7 +53,6 @@ inline constexpr char kToneWarning[] = "tone-warning";
 inline constexpr char kToneDanger[] = "tone-danger";
 inline constexpr char kToneMuted[] = "tone-muted";
 inline constexpr char kCountBadge[] = "count-badge";
-inline constexpr char kPageTitle[] = "page-title";
 // A borderless button whose content keeps the text colour (rows and card headers).
 inline constexpr char kPlainButton[] = "plain-button";
 // Cards bordered in half of the error or the warning colour, and an icon box tinted in its tone.
@@ -62,11 +61,22 @@ inline constexpr char kWarningCard[] = "warning-card";
 inline constexpr char kToneIconBox[] = "tone-icon-box";
 // The orange of warnings in both themes.
 inline constexpr char kWarningColour[] = "#FF9900";
+inline constexpr char kAccentText[] = "accent-text";
+inline constexpr char kWarningBanner[] = "warning-banner";
+inline constexpr char kSuccessBox[] = "success-box";
+inline constexpr char kPageTitle[] = "page-title";
+inline constexpr char kMutedButton[] = "muted-button";
+inline constexpr char kNavigationBadge[] = "navigation-badge";
+inline constexpr char kNavigationRail[] = "navigation-rail";
+inline constexpr char kNavigationBar[] = "navigation-bar";
+inline constexpr char kRecoveryWordBox[] = "recovery-word-box";
+inline constexpr char kRecoveryWordCell[] = "recovery-word-cell";
+inline constexpr char kAccentBox[] = "accent-box";
+inline constexpr char kWizardBadge[] = "wizard-badge";
 // A row to pick one of several choices; the chosen one also has kSelected.
 inline constexpr char kChoiceRow[] = "choice-row";
 inline constexpr char kSelected[] = "selected";
 inline constexpr char kErrorBanner[] = "error-banner";
-inline constexpr char kSuccessBanner[] = "success-banner";
 inline constexpr char kThinProgress[] = "thin-progress";
 }  // namespace style
 

@@ -3,15 +3,14 @@
 #include <glibmm/markup.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/entry.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
 #include <string>
-#include <string_view>
 
 #include "shell/navigator.h"
 #include "shell/shared_ui_helpers.h"
+#include "shell/views/password_field.h"
 #include "shell/views/widget_screen.h"
 
 namespace brimlode::data_tools::views {
@@ -19,8 +18,6 @@ namespace brimlode::data_tools::views {
 namespace {
 
 constexpr int kDialogWidth = 340;
-constexpr char kShowTooltip[] = "Passwort anzeigen";
-constexpr char kHideTooltip[] = "Passwort verbergen";
 
 struct DialogTexts {
   const char* title;
@@ -36,20 +33,6 @@ Gtk::Label* wrappedLabel(const std::string& text) {
   label->set_line_wrap(true);
   label->set_max_width_chars(40);
   return label;
-}
-
-// The field's text, read from the toolkit's buffer without a copy of our own.
-platform::SecretBytes fieldText(Gtk::Entry& field) {
-  GtkEntryBuffer* buffer = gtk_entry_get_buffer(field.gobj());
-  return platform::SecretBytes::fromText(
-      std::string_view(gtk_entry_buffer_get_text(buffer), gtk_entry_buffer_get_bytes(buffer)));
-}
-
-void showVisibility(Gtk::Entry& field, bool visible) {
-  field.set_visibility(visible);
-  field.set_icon_from_icon_name(visible ? "view-conceal-symbolic" : "view-reveal-symbolic",
-                                Gtk::ENTRY_ICON_SECONDARY);
-  field.set_icon_tooltip_text(visible ? kHideTooltip : kShowTooltip, Gtk::ENTRY_ICON_SECONDARY);
 }
 
 Gtk::Widget* buildPasswordDialog(shell::ScreenContext& context, EnteredPassword entered,
@@ -69,22 +52,15 @@ Gtk::Widget* buildPasswordDialog(shell::ScreenContext& context, EnteredPassword 
   content->pack_start(*titleRow, Gtk::PACK_SHRINK);
   content->pack_start(*wrappedLabel(texts.text), Gtk::PACK_SHRINK);
 
-  auto* fieldColumn = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  Gtk::Label* fieldLabel = wrappedLabel("Master-Passwort");
-  auto* field = Gtk::make_managed<Gtk::Entry>();
-  field->set_visibility(false);
-  field->set_invisible_char(U'•');
-  field->set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
-  fieldLabel->set_mnemonic_widget(*field);
-  if (texts.visibilityButton) {
-    showVisibility(*field, false);
-    field->signal_icon_release().connect([field](Gtk::EntryIconPosition, const GdkEventButton*) {
-      showVisibility(*field, !field->get_visibility());
-    });
+  // The shell's password field: its text lives only in a wiped buffer.
+  auto* field =
+      Gtk::make_managed<shell::views::PasswordField>("Master-Passwort", texts.visibilityButton);
+  field->entry().set_invisible_char(U'•');
+  if (Gtk::Button* toggle = field->toggle()) {
+    toggle->signal_clicked().connect(
+        [field] { field->setObscured(field->entry().get_visibility()); });
   }
-  fieldColumn->pack_start(*fieldLabel, Gtk::PACK_SHRINK);
-  fieldColumn->pack_start(*field, Gtk::PACK_SHRINK);
-  content->pack_start(*fieldColumn, Gtk::PACK_SHRINK);
+  content->pack_start(*field, Gtk::PACK_SHRINK);
 
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   buttons->set_halign(Gtk::ALIGN_END);
@@ -95,16 +71,16 @@ Gtk::Widget* buildPasswordDialog(shell::ScreenContext& context, EnteredPassword 
   confirm->get_style_context()->add_class("suggested-action");
   const std::function<void()> close = shell::dismissWithTrue(context);
   const auto take = [field, entered, close] {
-    *entered = fieldText(*field);
+    *entered = field->text();
     close();
   };
   confirm->signal_clicked().connect(take);
-  field->signal_activate().connect(take);
+  field->entry().signal_activate().connect(take);
   buttons->pack_start(*cancel, Gtk::PACK_SHRINK);
   buttons->pack_start(*confirm, Gtk::PACK_SHRINK);
   content->pack_start(*buttons, Gtk::PACK_SHRINK);
 
-  field->signal_map().connect([field] { field->grab_focus(); });
+  field->entry().signal_map().connect([field] { field->entry().grab_focus(); });
   content->show_all();
   return content;
 }

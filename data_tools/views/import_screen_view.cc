@@ -91,7 +91,7 @@ ImportScreenView::ImportScreenView(shell::ScreenContext& context, core::VaultSer
   errorBanner_ = textLabel("", style::kErrorBanner);
   errorBanner_->set_no_show_all(true);
   column->pack_start(*errorBanner_, Gtk::PACK_SHRINK);
-  successBanner_ = textLabel("", style::kSuccessBanner);
+  successBanner_ = textLabel("", style::kSuccessBox);
   successBanner_->set_no_show_all(true);
   column->pack_start(*successBanner_, Gtk::PACK_SHRINK);
 

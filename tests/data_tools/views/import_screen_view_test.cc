@@ -36,6 +36,20 @@ bool shows(Gtk::Widget& root, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The first button below `root` with that tooltip.
+Gtk::Button* tooltipButton(Gtk::Widget& root, const std::string& tooltip) {
+  if (auto* button = dynamic_cast<Gtk::Button*>(&root);
+      button != nullptr && button->get_tooltip_text() == tooltip) {
+    return button;
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::Button* found = tooltipButton(*child, tooltip)) return found;
+    }
+  }
+  return nullptr;
+}
+
 constexpr char kWarning[] = "CSV-Dateien sind unverschlüsselt. Lösche die Datei nach dem Import.";
 
 class ImportScreenViewTest : public ::testing::Test {
@@ -132,13 +146,15 @@ TEST_F(ImportScreenViewTest, ThePasswordDialogObscuresAndEnterClosesWithTheTextA
     EXPECT_FALSE(field->get_visibility());
     EXPECT_EQ(field->get_invisible_char(), U'•');
     ASSERT_TRUE(field->is_focus()) << "the field takes the focus when the dialog opens";
-    if (backup) {
-      EXPECT_EQ(field->get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Passwort anzeigen");
-      GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
-      g_signal_emit_by_name(field->gobj(), "icon-release", GTK_ENTRY_ICON_SECONDARY, release);
-      gdk_event_free(release);
+    Gtk::Button* toggle = tooltipButton(dialog, "Passwort anzeigen");
+    EXPECT_EQ(toggle != nullptr, backup) << "only the backup's dialog shows the password";
+    if (toggle != nullptr) {
+      toggle->clicked();
       EXPECT_TRUE(field->get_visibility());
-      EXPECT_EQ(field->get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Passwort verbergen");
+      EXPECT_EQ(toggle->get_tooltip_text(), "Passwort verbergen");
+      toggle->clicked();
+      EXPECT_FALSE(field->get_visibility());
+      field->grab_focus();
     }
     field->set_text("geheim wörtlich");
     shell::views::testing::pressKey(*window_, GDK_KEY_Return);
