@@ -144,15 +144,9 @@ Task<void> ImportScreen::importCsvFile(SecretBytes bytes, CsvSource source) {
     failure = kCsvParseFailed;
   }
   if (!context.shown()) co_return;
-  if (!failure && entries.empty()) failure = kNoCsvEntries;
-  if (failure) {
-    fail(*failure);
-    co_return;
-  }
-  Task<int64_t> adding = addImportedEntries(vault_, std::move(entries));
-  const int64_t added = co_await adding;
-  if (!context.shown()) co_return;
-  succeed(added, std::to_string(added) + " Einträge erfolgreich importiert", kCsvBarDuration);
+  Task<void> finishing = finishImport(std::move(entries), std::move(failure), kNoCsvEntries,
+                                      " Einträge erfolgreich importiert", kCsvBarDuration);
+  co_await finishing;
 }
 
 Task<void> ImportScreen::importKdbxFile(SecretBytes bytes) {
@@ -177,15 +171,9 @@ Task<void> ImportScreen::importKdbxFile(SecretBytes bytes) {
     failure = kKdbxFailed;
   }
   if (!context.shown()) co_return;
-  if (!failure && entries.empty()) failure = kNoKdbxEntries;
-  if (failure) {
-    fail(*failure);
-    co_return;
-  }
-  Task<int64_t> adding = addImportedEntries(vault_, std::move(entries));
-  const int64_t added = co_await adding;
-  if (!context.shown()) co_return;
-  succeed(added, std::to_string(added) + " Einträge aus KDBX importiert", kKdbxBarDuration);
+  Task<void> finishing = finishImport(std::move(entries), std::move(failure), kNoKdbxEntries,
+                                      " Einträge aus KDBX importiert", kKdbxBarDuration);
+  co_await finishing;
 }
 
 Task<void> ImportScreen::importVaultFile(SecretBytes bytes) {
@@ -221,14 +209,26 @@ Task<void> ImportScreen::importVaultFile(SecretBytes bytes) {
     failure = kVaultImportFailed;
   }
   if (!context.shown()) co_return;
+  // The importer refuses a file without entries itself.
+  Task<void> finishing = finishImport(std::move(entries), std::move(failure), kVaultImportFailed,
+                                      " Einträge aus Tresor importiert", kVaultBarDuration);
+  co_await finishing;
+}
+
+Task<void> ImportScreen::finishImport(std::vector<VaultEntry> entries,
+                                      std::optional<std::string> failure, const char* noEntries,
+                                      const char* barText, std::chrono::milliseconds duration) {
+  const shell::ScreenContext context = context_;
+  if (!failure && entries.empty()) failure = noEntries;
   if (failure) {
     fail(*failure);
     co_return;
   }
+  // A refusal of the vault service passes to runImport.
   Task<int64_t> adding = addImportedEntries(vault_, std::move(entries));
   const int64_t added = co_await adding;
   if (!context.shown()) co_return;
-  succeed(added, std::to_string(added) + " Einträge aus Tresor importiert", kVaultBarDuration);
+  succeed(added, std::to_string(added) + barText, duration);
 }
 
 void ImportScreen::fail(std::string message) {

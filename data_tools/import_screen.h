@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/records/enumerations.h"
+#include "core/records/vault_entry.h"
 #include "core/service/vault_service.h"
 #include "data_tools/csv_import.h"
 #include "data_tools/import_password_dialogs.h"
@@ -60,6 +62,11 @@ class ImportScreen {
   platform::Task<void> importCsvFile(platform::SecretBytes bytes, CsvSource source);
   platform::Task<void> importKdbxFile(platform::SecretBytes bytes);
   platform::Task<void> importVaultFile(platform::SecretBytes bytes);
+  // The end of a flow once its file is read: the failure (or, without entries, `noEntries`) as
+  // the banner, else the append and its green bar, n + `barText`.
+  platform::Task<void> finishImport(std::vector<core::VaultEntry> entries,
+                                    std::optional<std::string> failure, const char* noEntries,
+                                    const char* barText, std::chrono::milliseconds duration);
   // Ends the import with the error banner's text, or quietly.
   void fail(std::string message);
   void stopQuietly();
