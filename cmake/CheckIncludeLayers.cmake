@@ -20,7 +20,7 @@ set(layers
   "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "data_tools/kdbx=platform"
   "data_tools=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|data_tools/kdbx"
-  "data_tools/views=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|data_tools|data_tools/kdbx"
+  "data_tools/views=platform|platform/gtk|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|data_tools|data_tools/kdbx"
   "cloud=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "bridge=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|platform/window"
   "sharing=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|cloud"

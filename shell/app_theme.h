@@ -73,6 +73,11 @@ inline constexpr char kRecoveryWordBox[] = "recovery-word-box";
 inline constexpr char kRecoveryWordCell[] = "recovery-word-cell";
 inline constexpr char kAccentBox[] = "accent-box";
 inline constexpr char kWizardBadge[] = "wizard-badge";
+// A row to pick one of several choices; the chosen one also has kSelected.
+inline constexpr char kChoiceRow[] = "choice-row";
+inline constexpr char kSelected[] = "selected";
+inline constexpr char kErrorBanner[] = "error-banner";
+inline constexpr char kThinProgress[] = "thin-progress";
 }  // namespace style
 
 }  // namespace brimlode::shell
