@@ -193,6 +193,34 @@ Task<void> deleteEntryWithUndo(shell::ScreenContext context, core::VaultService&
   offerUndo(service, *host, std::move(entry), std::move(vaultId));
 }
 
+shell::ConfirmationDialog confirmDeleteEntry(const std::string& title) {
+  return {.title = kDeleteEntryTitle,
+          .text = "Soll \"" + title + "\" unwiderruflich gelöscht werden?",
+          .cancelLabel = "Abbrechen",
+          .confirmLabel = "Löschen",
+          .destructive = true};
+}
+
+Task<void> confirmAndDeleteEntry(shell::ScreenContext context, core::VaultService& service,
+                                 core::VaultEntry entry, std::string vaultId) {
+  shell::ConfirmationDialogs* dialogs = context.dialogs();
+  if (dialogs == nullptr) co_return;
+  Task<std::optional<bool>> asking = dialogs->confirm(confirmDeleteEntry(entry.title));
+  std::optional<bool> confirmed = co_await asking;
+  if (confirmed != true || !context.shown()) co_return;
+  std::exception_ptr failure;
+  try {
+    co_await service.softDeleteEntry(std::move(vaultId), entry.id);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    showSaveFailure(context, failure);
+    co_return;
+  }
+  shell::showSnack(context, "\"" + entry.title + "\" gelöscht", SnackType::info);
+}
+
 Task<void> restoreDeletedEntry(core::VaultService& service, core::VaultEntry entry,
                                std::string vaultId, shell::SnackBarHost& host) {
   bool failed = false;
