@@ -6,13 +6,18 @@
 #include "app/toolkit_language.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/error_hooks.h"
+#include "vault_ui/views/vault_screens.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register; none of them has pages or steps of its own yet.
+// What the subsystem libraries register.
 const shell::views::ShellExtensions& collectedExtensions() {
-  static const shell::views::ShellExtensions extensions;
+  static const shell::views::ShellExtensions extensions = [] {
+    shell::views::ShellExtensions collected;
+    vault_ui::views::addVaultScreens(collected);
+    return collected;
+  }();
   return extensions;
 }
 

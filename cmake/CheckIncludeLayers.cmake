@@ -17,11 +17,13 @@ set(layers
   "core/unlock=platform|core/records|core/crypto|core/envelope|core/biometric"
   "core/service=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock"
   "shell=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service"
+  "shell/views=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
+  "vault_ui/views=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|vault_ui"
   "data_tools/kdbx=platform"
   "data_tools=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service"
   "cloud=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
-  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|platform/gtk|platform/window")
+  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|shell/views|vault_ui|vault_ui/views|cloud|platform/gtk|platform/window")
 
 set(folders "")
 foreach(rule IN LISTS layers)

@@ -81,6 +81,8 @@ class VaultHomeScreen {
   // there are more; loadMore() when the loading row came into view.
   bool crossVaultMode() const { return crossVault_; }
   const std::vector<EntryRowPtr>& listed() const { return listed_->rows; }
+  // Changes whenever the rows were worked out anew.
+  uint64_t listGeneration() const { return listed_->generation; }
   size_t shownRows() const { return paging_.shownRows(listed().size()); }
   bool hasLoadingRow() const { return paging_.hasLoadingRow(listed().size()); }
   void loadMore();

@@ -8,6 +8,7 @@
 #include "core/biometric/biometric_service.h"
 #include "core/service/vault_service.h"
 #include "platform/async/task.h"
+#include "shell/app_theme.h"
 #include "shell/route_table.h"
 #include "shell/views/start_screen_view.h"
 
@@ -26,9 +27,14 @@ struct ShellExtensions {
   std::function<platform::Task<void>()> earlyInitialization;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
+  // The style rules of the subsystems' screens, added to both themes.
+  std::vector<ThemeCssExtension> themeCss;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);
+  }
+  void addThemeCss() const {
+    for (const ThemeCssExtension& rules : themeCss) addThemeCssExtension(rules);
   }
 };
 

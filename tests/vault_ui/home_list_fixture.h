@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/records/vault_entry.h"
+#include "core/storage/vault_storage.h"
 #include "tests/core/support/vault_management_fixture.h"
 
 namespace brimlode::testing {
@@ -68,6 +69,25 @@ class HomeListTest : public VaultManagementTest {
         ->vaultData.entries.push_back(
             core::VaultEntry{.id = "b1", .title = "Mail", .password = "geteilt"});
     internals().notifyDataChanged();
+  }
+
+  // "Nummer 0" ... into the current vault.
+  void addNumberedEntries(int count) {
+    runUntilComplete(service().changeVault([count](core::VaultData& data) {
+      for (int i = 0; i < count; ++i) {
+        data.entries.push_back(
+            {.id = "n" + std::to_string(i), .title = "Nummer " + std::to_string(i)});
+      }
+    }));
+  }
+  // The ids in the first vault's file, opened anew.
+  std::vector<std::string> entryIdsOnDisk() {
+    std::vector<std::string> ids;
+    for (const core::VaultEntry& entry :
+         openVaultFileWith(core::vaultFilePath("default"), kFirstPassword).entries) {
+      ids.push_back(entry.id);
+    }
+    return ids;
   }
 
   core::VaultMeta arbeit_;

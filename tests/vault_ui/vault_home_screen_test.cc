@@ -6,7 +6,6 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "core/storage/vault_storage.h"
 #include "tests/fakes/recording_screen_context.h"
 #include "tests/vault_ui/home_list_fixture.h"
 #include "vault_ui/entry_actions.h"
@@ -47,23 +46,6 @@ class VaultHomeScreenTest : public testing::HomeListTest {
       if (row->entry->id == id) return row;
     }
     throw std::out_of_range(id);
-  }
-  Ids idsOnDisk() {
-    Ids ids;
-    for (const core::VaultEntry& entry :
-         testing::openVaultFileWith(core::vaultFilePath("default"), testing::kFirstPassword)
-             .entries) {
-      ids.push_back(entry.id);
-    }
-    return ids;
-  }
-  void addEntries(int count) {
-    runUntilComplete(service().changeVault([count](core::VaultData& data) {
-      for (int i = 0; i < count; ++i) {
-        data.entries.push_back(
-            {.id = "n" + std::to_string(i), .title = "Nummer " + std::to_string(i)});
-      }
-    }));
   }
 
   testing::RecordingScreenContext screen_;
@@ -153,7 +135,7 @@ TEST_F(VaultHomeScreenTest, FiltersByCategoryAndTagsAndSorts) {
 }
 
 TEST_F(VaultHomeScreenTest, ShowsFiftyRowsAtATimeAndStartsAgainForANewResult) {
-  addEntries(115);
+  addNumberedEntries(115);
   EXPECT_EQ(home().listed().size(), 120u);
   EXPECT_EQ(home().shownRows(), 50u);
   EXPECT_TRUE(home().hasLoadingRow());
@@ -184,7 +166,7 @@ TEST_F(VaultHomeScreenTest, DeletesOnlyAfterAYesAndTellsWithoutUndo) {
   EXPECT_EQ(bar->duration, 4s);
   EXPECT_FALSE(bar->action.has_value());
   EXPECT_EQ(listed(), (Ids{"a1", "a4", "a5", "a3"}));
-  EXPECT_EQ(idsOnDisk(), (Ids{"a1", "a3", "a4", "a5"}));
+  EXPECT_EQ(entryIdsOnDisk(), (Ids{"a1", "a3", "a4", "a5"}));
 }
 
 TEST_F(VaultHomeScreenTest, TheDeleteQuestionQuotesTheTitle) {

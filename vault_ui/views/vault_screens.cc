@@ -1,0 +1,21 @@
+#include "vault_ui/views/vault_screens.h"
+
+#include <stdexcept>
+
+#include "shell/app_services.h"
+#include "vault_ui/views/vault_home_view.h"
+#include "vault_ui/views/vault_screen_css.h"
+
+namespace brimlode::vault_ui::views {
+
+std::unique_ptr<shell::views::WidgetScreen> makeVaultHomePage(shell::ScreenContext& context) {
+  const shell::AppServices* services = context.appServices();
+  if (services == nullptr) throw std::logic_error("the vault home needs the root's services");
+  return std::make_unique<VaultHomeView>(context, services->vault, services->timers);
+}
+
+void addVaultScreens(shell::views::ShellExtensions& extensions) {
+  extensions.themeCss.push_back(vaultScreenCss);
+}
+
+}  // namespace brimlode::vault_ui::views
