@@ -12,6 +12,41 @@ namespace brimlode::testing {
 
 inline const std::string kFamilyPassword = "Familien-Passwort 3!";
 
+// The five entries of the current vault: favourites, a category, tags, a hidden field.
+inline std::vector<core::VaultEntry> homeListEntries() {
+  return {
+      {.id = "a1",
+       .title = "GitHub",
+       .username = "octo",
+       .password = "a1-geheim",
+       .tags = {"dev", "work", "x", "y", "z"},
+       .favorite = true,
+       .createdAt = 1000,
+       .modifiedAt = 5000},
+      {.id = "a2",
+       .title = "bank Online",
+       .password = "a2-geheim",
+       .email = "a@b.de",
+       .notes = "github notes",
+       .category = "Banking",
+       .createdAt = 2000,
+       .modifiedAt = 4000},
+      {.id = "a3",
+       .title = "Ähnlich",
+       .password = "geteilt",
+       .website = "example.com/login",
+       .createdAt = 3000,
+       .modifiedAt = 3000},
+      {.id = "a4",
+       .title = "Zeta",
+       .customFields = {{.label = "PIN", .value = "1234", .hidden = true}},
+       .favorite = true,
+       .createdAt = 4000,
+       .modifiedAt = 2000},
+      {.id = "a5", .title = "zoo", .createdAt = 5000, .modifiedAt = 1000},
+  };
+}
+
 // The home list's vaults: A "Privat" (current) with five entries; addOtherVaults() adds B "Arbeit"
 // open beside it with one entry whose password a3 shares, and C "Familie" locked, holding a1's
 // password.
@@ -20,37 +55,7 @@ class HomeListTest : public VaultManagementTest {
   void SetUp() override {
     createFirstVault();
     runUntilComplete(service().renameVault("default", "Privat"));
-    std::vector<core::VaultEntry> entries = {
-        {.id = "a1",
-         .title = "GitHub",
-         .username = "octo",
-         .password = "a1-geheim",
-         .tags = {"dev", "work", "x", "y", "z"},
-         .favorite = true,
-         .createdAt = 1000,
-         .modifiedAt = 5000},
-        {.id = "a2",
-         .title = "bank Online",
-         .password = "a2-geheim",
-         .email = "a@b.de",
-         .notes = "github notes",
-         .category = "Banking",
-         .createdAt = 2000,
-         .modifiedAt = 4000},
-        {.id = "a3",
-         .title = "Ähnlich",
-         .password = "geteilt",
-         .website = "example.com/login",
-         .createdAt = 3000,
-         .modifiedAt = 3000},
-        {.id = "a4",
-         .title = "Zeta",
-         .customFields = {{.label = "PIN", .value = "1234", .hidden = true}},
-         .favorite = true,
-         .createdAt = 4000,
-         .modifiedAt = 2000},
-        {.id = "a5", .title = "zoo", .createdAt = 5000, .modifiedAt = 1000},
-    };
+    std::vector<core::VaultEntry> entries = homeListEntries();
     runUntilComplete(
         service().changeVault([&entries](core::VaultData& data) { data.entries = entries; }));
   }

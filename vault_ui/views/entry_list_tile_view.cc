@@ -1,6 +1,5 @@
 #include "vault_ui/views/entry_list_tile_view.h"
 
-#include <gtkmm/flowbox.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
@@ -49,20 +48,17 @@ Gtk::Widget* titleLine(const vault_ui::EntryListTile& tile) {
   return line;
 }
 
+// The first tags and the "+N" chip in one row; a long tag is cut with an ellipsis.
 Gtk::Widget* tagChips(const vault_ui::EntryListTile& tile) {
-  auto* chips = Gtk::make_managed<Gtk::FlowBox>();
-  chips->set_selection_mode(Gtk::SELECTION_NONE);
-  chips->set_can_focus(false);
-  chips->set_column_spacing(4);
-  chips->set_row_spacing(4);
-  chips->set_max_children_per_line(12);
-  chips->set_homogeneous(false);
+  auto* chips = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   std::vector<std::string> texts = tile.tagChips;
   if (tile.moreTags) texts.push_back(*tile.moreTags);
   for (const std::string& text : texts) {
-    chips->add(*styledLabel(text, style::kTagChip));
+    Gtk::Label* chip = styledLabel(text, style::kTagChip);
+    chip->set_ellipsize(Pango::ELLIPSIZE_END);
+    chip->set_max_width_chars(14);
+    chips->pack_start(*chip, Gtk::PACK_SHRINK);
   }
-  for (Gtk::Widget* child : chips->get_children()) child->set_can_focus(false);
   return chips;
 }
 

@@ -45,7 +45,7 @@ Gtk::Button* selectedTagChip(const std::string& tag, std::function<void()> remov
 SearchFilterBar::SearchFilterBar(VaultHomeScreen& home)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
       home_(home),
-      tagButton_("bookmark-new-symbolic", "Tags filtern", [this] { home_.toggleTagPanel(); }),
+      tagButton_("view-pin-symbolic", "Tags filtern", [this] { home_.toggleTagPanel(); }),
       clearButton_("edit-clear-symbolic", "Suche löschen", [this] {
         home_.clearSearch();
         field_.grab_focus();
