@@ -6,15 +6,17 @@
 #include "app/toolkit_language.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/error_hooks.h"
+#include "shell/views/shell_pages.h"
 #include "vault_ui/views/vault_screens.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register.
+// What the subsystem libraries register, with the shell's own screens.
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
+    shell::views::addShellPages(collected);
     vault_ui::views::addVaultScreens(collected);
     return collected;
   }();

@@ -14,9 +14,11 @@ AppObjects::AppObjects()
                                            .secureStorage = &secureStorage}),
       biometric(localAuthentication, secureStorage, clock),
       lockout(secureStorage, clock, timers),
+      unlockSession(vault),
       sync(preferences, timers),
       theme(preferences),
       review(preferences, clock, reviewDialog),
-      services{vault, biometric, sync, theme, lockout, clipboard, preferences, clock, timers} {}
+      services{vault,         biometric, sync,        theme, lockout,
+               unlockSession, clipboard, preferences, clock, timers} {}
 
 }  // namespace brimlode::app

@@ -17,6 +17,7 @@
 #include "shell/app_services.h"
 #include "shell/review_prompt.h"
 #include "shell/theme_settings.h"
+#include "shell/unlock_session.h"
 
 namespace brimlode::app {
 
@@ -39,6 +40,7 @@ class AppObjects {
   platform::PolkitLocalAuthentication localAuthentication;
   core::BiometricService biometric;
   core::UnlockLockout lockout;
+  shell::UnlockSession unlockSession;
   cloud::SyncService sync;
   shell::ThemeSettings theme;
   shell::UnavailableReviewDialog reviewDialog;

@@ -11,6 +11,7 @@
 #include "platform/preferences.h"
 #include "shell/sync_service_access.h"
 #include "shell/theme_settings.h"
+#include "shell/unlock_session.h"
 
 namespace brimlode::shell {
 
@@ -22,6 +23,7 @@ struct AppServices {
   SyncServiceAccess& sync;
   ThemeSettings& theme;
   core::UnlockLockout& lockout;
+  UnlockSession& unlockSession;
   core::SecureClipboard& clipboard;
   platform::Preferences& preferences;
   const platform::Clock& clock;
@@ -39,6 +41,8 @@ struct AppServices {
       return theme;
     } else if constexpr (std::is_same_v<Service, core::UnlockLockout>) {
       return lockout;
+    } else if constexpr (std::is_same_v<Service, UnlockSession>) {
+      return unlockSession;
     } else if constexpr (std::is_same_v<Service, core::SecureClipboard>) {
       return clipboard;
     } else if constexpr (std::is_same_v<Service, platform::Preferences>) {

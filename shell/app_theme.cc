@@ -106,7 +106,7 @@ entry {{
   background-color: {surface}; background-image: none; color: {text};
   border: 1px solid {border}; border-radius: 12px; box-shadow: none;
   min-height: 40px; padding-left: 12px; padding-right: 12px;
-  caret-color: {accent};
+  caret-color: {accent}; transition: none;
 }}
 entry:focus {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
 entry image {{ color: {secondary}; }}
@@ -160,6 +160,27 @@ switch:checked slider {{ background-color: {accent}; }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 .{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
+@define-color strength_track {border};
+.{accentClass} {{ color: {accent}; }}
+.{warningClass} {{
+  background-color: alpha(#FF9900, 0.15); border: 1px solid #FF9900; border-radius: 12px;
+  padding: 12px; color: {text};
+}}
+.{warningClass} image {{ color: #FF9900; }}
+.{successClass} {{
+  background-color: alpha(#44CC44, 0.15); border: 1px solid #44CC44; border-radius: 12px;
+  padding: 12px; color: {text};
+}}
+.{pageTitleClass} {{ font-size: 16pt; font-weight: 600; }}
+notebook, notebook header, notebook stack {{ background-color: transparent; border: none; }}
+notebook tab {{ color: {secondary}; padding: 8px 16px; border: none; }}
+notebook tab:checked {{ color: {accent}; box-shadow: inset 0 -2px {accent}; }}
+notebook tab:focus {{ outline-color: {accent}; }}
+textview, textview text {{ background-color: {surface}; color: {text}; caret-color: {accent}; }}
+.text-field {{
+  background-color: {surface}; border: 1px solid {border}; border-radius: 12px; padding: 8px 12px;
+}}
+.text-field.focused {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
@@ -171,7 +192,9 @@ switch:checked slider {{ background-color: {accent}; }}
       fmt::arg("placeholderClass", style::kErrorPlaceholder), fmt::arg("scrimClass", style::kScrim),
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
       fmt::arg("sectionClass", style::kSectionTitle),
-      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()));
+      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
+      fmt::arg("accentClass", style::kAccentText), fmt::arg("warningClass", style::kWarningBanner),
+      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle));
 }
 
 }  // namespace brimlode::shell

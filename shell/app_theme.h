@@ -54,6 +54,10 @@ inline constexpr char kDragHandle[] = "drag-handle";
 inline constexpr char kScrim[] = "scrim";
 inline constexpr char kSectionTitle[] = "section-title";
 inline constexpr char kProgressText[] = "progress-text";
+inline constexpr char kAccentText[] = "accent-text";
+inline constexpr char kWarningBanner[] = "warning-banner";
+inline constexpr char kSuccessBox[] = "success-box";
+inline constexpr char kPageTitle[] = "page-title";
 }  // namespace style
 
 }  // namespace brimlode::shell

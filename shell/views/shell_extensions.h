@@ -10,6 +10,7 @@
 #include "platform/async/task.h"
 #include "shell/app_theme.h"
 #include "shell/route_table.h"
+#include "shell/views/forgot_password_screen_view.h"
 #include "shell/views/start_screen_view.h"
 
 namespace brimlode::shell::views {
@@ -23,6 +24,8 @@ struct ShellExtensions {
 
   std::vector<std::pair<std::string, PageBuilder>> routePages;
   StartPageFactories startPages;
+  // The tabs of "Passwort vergessen?" after "Recovery-Code".
+  std::vector<ForgotPasswordTab> forgotPasswordTabs;
   // Started without waiting right after the toolkit is up (the crash reporter's set-up).
   std::function<platform::Task<void>()> earlyInitialization;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).

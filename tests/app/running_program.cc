@@ -1,0 +1,95 @@
+#include "tests/app/running_program.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/support/poll_until.h"
+
+namespace brimlode::testing {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+RunningProgram::Outcome runToEnd(const ChildProcess::Options& options) {
+  ChildProcess tool(options);
+  RunningProgram::Outcome outcome;
+  while (std::optional<std::string> line = tool.readLine(60s)) outcome.lines.push_back(*line);
+  outcome.status = tool.waitForExit(10s).value_or(-1);
+  return outcome;
+}
+
+}  // namespace
+
+bool RunningProgram::Outcome::hasLine(const std::string& line) const {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+RunningProgram::RunningProgram() {
+  for (const char* folder : {".local/share", ".config", ".cache", "Dokumente"}) {
+    fs::create_directories(home() / folder);
+  }
+  std::ofstream(home() / ".config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+}
+
+RunningProgram::~RunningProgram() = default;
+
+std::vector<std::pair<std::string, std::string>> RunningProgram::environment() const {
+  return {{"HOME", home()},
+          {"XDG_DATA_HOME", home() / ".local/share"},
+          {"XDG_CONFIG_HOME", home() / ".config"},
+          {"XDG_CACHE_HOME", home() / ".cache"}};
+}
+
+RunningProgram::Outcome RunningProgram::vaultFixture(const std::vector<std::string>& arguments) {
+  ChildProcess::Options options;
+  options.argv = {BRIMLODE_VAULT_FIXTURE};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.environment = environment();
+  return runToEnd(options);
+}
+
+void RunningProgram::start() {
+  ChildProcess::Options options;
+  options.argv = {fs::path(BRIMLODE_BUNDLE_DIR) / "pellix_installer"};
+  options.environment = environment();
+  program_ = std::make_unique<ChildProcess>(options);
+}
+
+void RunningProgram::kill() {
+  if (!program_) return;
+  ::kill(program_->pid(), SIGKILL);
+  program_->waitForExit(10s);
+  program_.reset();
+}
+
+RunningProgram::Outcome RunningProgram::reader(const std::vector<std::string>& arguments) {
+  ChildProcess::Options options;
+  options.argv = {"/usr/bin/python3", fs::path(BRIMLODE_SOURCE_DIR) / "tools/atspi-reader.py"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.argv.insert(options.argv.end(), {"--pid", std::to_string(program_->pid())});
+  return runToEnd(options);
+}
+
+bool RunningProgram::waitForText(const std::string& text, std::chrono::milliseconds limit,
+                                 bool present) {
+  return pollUntil(
+      [&] {
+        const std::vector<std::string> texts = shownTexts();
+        return (std::find(texts.begin(), texts.end(), text) != texts.end()) == present;
+      },
+      limit);
+}
+
+std::optional<std::string> RunningProgram::secret(const std::string& key) {
+  ChildProcess::Options options;
+  options.argv = {"/usr/bin/secret-tool", "lookup", "xdg:schema", BRIMLODE_APP_ID, "key", key};
+  Outcome outcome = runToEnd(options);
+  if (outcome.status != 0 || outcome.lines.empty()) return std::nullopt;
+  return outcome.lines.front();
+}
+
+}  // namespace brimlode::testing
