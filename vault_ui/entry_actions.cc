@@ -112,11 +112,11 @@ void offerUndo(core::VaultService& service, shell::SnackBarHost& host, core::Vau
 
 }  // namespace
 
-Task<void> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
+Task<bool> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
                                 core::SecureClipboard& clipboard, CopyHighlight& highlight,
                                 platform::SecretBytes value, std::string label,
                                 CompletedActionHook completed) {
-  if (value.empty()) co_return;
+  if (value.empty()) co_return false;
   const std::optional<core::VaultData>& data = service.vaultData();
   const int64_t seconds =
       data ? data->settings.clipboardClearSeconds : kClipboardSecondsWithoutData;
@@ -130,13 +130,14 @@ Task<void> copyFieldToClipboard(shell::ScreenContext context, core::VaultService
   if (!copied) {
     shell::showSnack(context, "Kopieren fehlgeschlagen — Zwischenablage nicht verfügbar.",
                      SnackType::error);
-    co_return;
+    co_return false;
   }
   if (completed) completed();
-  if (!context.shown()) co_return;
+  if (!context.shown()) co_return true;
   highlight.show(label);
   shell::showSnack(context, label + " kopiert", SnackType::info, std::nullopt,
                    kConfirmationDuration);
+  co_return true;
 }
 
 std::optional<std::string> entryLinkAddress(const core::CustomField& field) {

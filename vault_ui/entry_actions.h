@@ -32,8 +32,8 @@ inline constexpr int64_t kClipboardSecondsWithoutData = 30;
 
 // Copies the value for the current vault's clearing time (30 s without data), restarting the
 // auto-lock. Only a copy that succeeded is confirmed: the label highlighted, "<label> kopiert",
-// the hook. An empty value copies nothing.
-platform::Task<void> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
+// the hook. An empty value copies nothing. True when the value reached the clipboard.
+platform::Task<bool> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
                                           core::SecureClipboard& clipboard,
                                           CopyHighlight& highlight, platform::SecretBytes value,
                                           std::string label, CompletedActionHook completed);
