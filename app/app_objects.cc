@@ -18,7 +18,7 @@ AppObjects::AppObjects()
       sync(preferences, timers),
       theme(preferences),
       review(preferences, clock, reviewDialog),
-      services{vault,         biometric, sync,        theme, lockout,
-               unlockSession, clipboard, preferences, clock, timers} {}
+      services{vault,     biometric,   sync,  theme,  lockout,  unlockSession,
+               clipboard, preferences, clock, timers, lifecycle} {}
 
 }  // namespace brimlode::app

@@ -14,6 +14,7 @@
 #include "platform/libsecret_storage.h"
 #include "platform/polkit_local_authentication.h"
 #include "platform/preferences.h"
+#include "platform/window/engine_app_lifecycle.h"
 #include "shell/app_services.h"
 #include "shell/review_prompt.h"
 #include "shell/theme_settings.h"
@@ -45,6 +46,7 @@ class AppObjects {
   shell::ThemeSettings theme;
   shell::UnavailableReviewDialog reviewDialog;
   shell::ReviewPrompt review;
+  platform::EngineAppLifecycle lifecycle;
   shell::AppServices services;
 };
 

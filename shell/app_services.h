@@ -6,6 +6,7 @@
 #include "core/service/secure_clipboard.h"
 #include "core/service/vault_service.h"
 #include "core/unlock/unlock_lockout.h"
+#include "platform/app_lifecycle.h"
 #include "platform/async/timers.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
@@ -28,6 +29,8 @@ struct AppServices {
   platform::Preferences& preferences;
   const platform::Clock& clock;
   platform::Timers& timers;
+  // The program window's life-cycle (hidden, minimized, focus).
+  platform::AppLifecycle& lifecycle;
 
   template <typename Service>
   auto& get() const {
@@ -49,9 +52,11 @@ struct AppServices {
       return preferences;
     } else if constexpr (std::is_same_v<Service, platform::Clock>) {
       return clock;
-    } else {
-      static_assert(std::is_same_v<Service, platform::Timers>, "not a service of the root");
+    } else if constexpr (std::is_same_v<Service, platform::Timers>) {
       return timers;
+    } else {
+      static_assert(std::is_same_v<Service, platform::AppLifecycle>, "not a service of the root");
+      return lifecycle;
     }
   }
 };

@@ -172,6 +172,14 @@ switch:checked slider {{ background-color: {accent}; }}
   padding: 12px; color: {text};
 }}
 .{pageTitleClass} {{ font-size: 16pt; font-weight: 600; }}
+.{mutedClass} {{ font-size: 12pt; opacity: 0.5; }}
+.{badgeClass} {{
+  background-color: {error}; color: #FFFFFF; border-radius: 8px; font-size: 9pt;
+  font-weight: 600; padding: 0 5px; min-width: 8px;
+}}
+.{railClass} {{ background-color: {bg}; padding: 8px 4px; }}
+.{railClass} .{navClass} {{ padding: 8px 12px; }}
+.{navBarClass} {{ background-color: {surface}; border-top: 1px solid {border}; padding: 4px 0; }}
 notebook, notebook header, notebook stack {{ background-color: transparent; border: none; }}
 notebook tab {{ color: {secondary}; padding: 8px 16px; border: none; }}
 notebook tab:checked {{ color: {accent}; box-shadow: inset 0 -2px {accent}; }}
@@ -194,7 +202,10 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("sectionClass", style::kSectionTitle),
       fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
       fmt::arg("accentClass", style::kAccentText), fmt::arg("warningClass", style::kWarningBanner),
-      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle));
+      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle),
+      fmt::arg("mutedClass", style::kMutedButton), fmt::arg("badgeClass", style::kNavigationBadge),
+      fmt::arg("railClass", style::kNavigationRail),
+      fmt::arg("navBarClass", style::kNavigationBar));
 }
 
 }  // namespace brimlode::shell

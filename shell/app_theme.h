@@ -58,6 +58,10 @@ inline constexpr char kAccentText[] = "accent-text";
 inline constexpr char kWarningBanner[] = "warning-banner";
 inline constexpr char kSuccessBox[] = "success-box";
 inline constexpr char kPageTitle[] = "page-title";
+inline constexpr char kMutedButton[] = "muted-button";
+inline constexpr char kNavigationBadge[] = "navigation-badge";
+inline constexpr char kNavigationRail[] = "navigation-rail";
+inline constexpr char kNavigationBar[] = "navigation-bar";
 }  // namespace style
 
 }  // namespace brimlode::shell

@@ -11,6 +11,7 @@
 #include "shell/app_theme.h"
 #include "shell/route_table.h"
 #include "shell/views/forgot_password_screen_view.h"
+#include "shell/views/home_scaffold_view.h"
 #include "shell/views/start_screen_view.h"
 
 namespace brimlode::shell::views {
@@ -24,6 +25,10 @@ struct ShellExtensions {
 
   std::vector<std::pair<std::string, PageBuilder>> routePages;
   StartPageFactories startPages;
+  // The home screen's pages (see HomePageFactories for how a page is hosted) and what its start
+  // tasks use of the updater and the browser bridge.
+  HomePageFactories homePages;
+  HomeStartTasks homeStartTasks;
   // The tabs of "Passwort vergessen?" after "Recovery-Code".
   std::vector<ForgotPasswordTab> forgotPasswordTabs;
   // Started without waiting right after the toolkit is up (the crash reporter's set-up).

@@ -1,9 +1,14 @@
 #include "tests/app/running_program.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 #include "tests/support/poll_until.h"
 
@@ -22,20 +27,34 @@ RunningProgram::Outcome runToEnd(const ChildProcess::Options& options) {
   return outcome;
 }
 
+// Waits until no other test of the session runs a program, and keeps it so until closed.
+int lockTheSessionsProgram() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const fs::path file = fs::path(runtime != nullptr ? runtime : "/tmp") / "brimlode-program.lock";
+  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0) {
+    throw std::runtime_error("the session's program lock is not available");
+  }
+  return descriptor;
+}
+
 }  // namespace
 
 bool RunningProgram::Outcome::hasLine(const std::string& line) const {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-RunningProgram::RunningProgram() {
+RunningProgram::RunningProgram() : sessionLock_(lockTheSessionsProgram()) {
   for (const char* folder : {".local/share", ".config", ".cache", "Dokumente"}) {
     fs::create_directories(home() / folder);
   }
   std::ofstream(home() / ".config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
 }
 
-RunningProgram::~RunningProgram() = default;
+RunningProgram::~RunningProgram() {
+  program_.reset();
+  ::close(sessionLock_);
+}
 
 std::vector<std::pair<std::string, std::string>> RunningProgram::environment() const {
   return {{"HOME", home()},
@@ -56,6 +75,7 @@ void RunningProgram::start() {
   ChildProcess::Options options;
   options.argv = {fs::path(BRIMLODE_BUNDLE_DIR) / "pellix_installer"};
   options.environment = environment();
+  if (!display_.empty()) options.environment.emplace_back("DISPLAY", display_);
   program_ = std::make_unique<ChildProcess>(options);
 }
 

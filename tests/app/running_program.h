@@ -14,7 +14,10 @@ namespace brimlode::testing {
 
 // The built program in a home of its own on the test session's display, keyring and
 // accessibility bus, with the tools that read and work it: vault-fixture, the AT-SPI reader (by
-// the program's process id, since several programs may be on the bus) and secret-tool.
+// the program's process id, since several programs may be on the bus) and secret-tool. The
+// programs of all tests keep their secure-storage entries in the session's one keyring under the
+// same application id, so one RunningProgram at a time exists in a test session: the others
+// wait for it.
 class RunningProgram {
  public:
   struct Outcome {
@@ -31,7 +34,10 @@ class RunningProgram {
   std::filesystem::path documents() const { return home() / "Dokumente"; }
 
   Outcome vaultFixture(const std::vector<std::string>& arguments);
+  // The program's display instead of the session's (a private one with a window manager).
+  void setDisplay(std::string display) { display_ = std::move(display); }
   void start();
+  pid_t pid() const { return program_->pid(); }
   // Ends the program at once, as a crash or a kill would.
   void kill();
   bool running() const { return program_ && program_->running(); }
@@ -47,7 +53,9 @@ class RunningProgram {
  private:
   std::vector<std::pair<std::string, std::string>> environment() const;
 
+  int sessionLock_;
   TempDir home_;
+  std::string display_;
   std::unique_ptr<ChildProcess> program_;
 };
 

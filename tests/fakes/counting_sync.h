@@ -5,7 +5,8 @@
 
 namespace brimlode::testing {
 
-// A sync service with no back-end that counts the sync runs it is asked for.
+// A sync service with no back-end that counts the sync runs it is asked for; the test sets its
+// pending invitations.
 class CountingSync final : public shell::SyncServiceAccess {
  public:
   platform::Subscription addListener(std::function<void()> listener) override {
@@ -15,13 +16,19 @@ class CountingSync final : public shell::SyncServiceAccess {
     ++runs;
     co_return;
   }
-  int64_t pendingInvitationCount() const override { return 0; }
+  int64_t pendingInvitationCount() const override { return invitations_; }
   bool isConnected() const override { return false; }
+
+  void setInvitations(int64_t count) {
+    invitations_ = count;
+    listeners_.notify();
+  }
 
   int runs = 0;
 
  private:
   platform::ListenerList<> listeners_;
+  int64_t invitations_ = 0;
 };
 
 }  // namespace brimlode::testing

@@ -21,6 +21,7 @@
 #include "shell/views/app_root_view.h"
 #include "tests/core/support/vault_service_fixture.h"
 #include "tests/fakes/counting_sync.h"
+#include "tests/fakes/fake_app_lifecycle.h"
 #include "tests/fakes/fake_platform_brightness.h"
 #include "tests/shell/view_test_support.h"
 #include "tests/support/main_loop.h"
@@ -146,8 +147,9 @@ class AppRootTest : public ::testing::Test,
   brimlode::testing::FakePlatformBrightness brightness_;
   core::VaultService vault_{dependencies()};
   UnlockSession unlockSession_{vault_};
-  AppServices services_{vault_,         biometric_, sync_,        theme_, lockout_,
-                        unlockSession_, clipboard_, preferences_, clock_, clock_};
+  brimlode::testing::FakeAppLifecycle lifecycle_;
+  AppServices services_{vault_,     biometric_,   sync_,  theme_, lockout_,  unlockSession_,
+                        clipboard_, preferences_, clock_, clock_, lifecycle_};
   RouteTable routes_;
   TestPages pages_;
   Gtk::Window window_;

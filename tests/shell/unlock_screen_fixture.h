@@ -16,6 +16,7 @@
 #include "shell/unlock_session.h"
 #include "tests/core/support/vault_service_fixture.h"
 #include "tests/fakes/counting_sync.h"
+#include "tests/fakes/fake_app_lifecycle.h"
 #include "tests/platform/secure_storage_contract.h"
 #include "tests/support/main_loop.h"
 
@@ -55,11 +56,12 @@ struct UnlockScreenServices : VaultServiceNeighbours {
   core::BiometricService biometric_{authentication_, storage_, clock_};
   core::UnlockLockout lockout_{storage_, clock_, clock_};
   CountingSync sync_;
+  FakeAppLifecycle lifecycle_;
   shell::ThemeSettings theme_{preferences_};
   core::VaultService vault_{dependencies()};
   shell::UnlockSession unlockSession_{vault_};
-  shell::AppServices services_{vault_,         biometric_, sync_,        theme_, lockout_,
-                               unlockSession_, clipboard_, preferences_, clock_, clock_};
+  shell::AppServices services_{vault_,     biometric_,   sync_,  theme_, lockout_,  unlockSession_,
+                               clipboard_, preferences_, clock_, clock_, lifecycle_};
 };
 
 }  // namespace brimlode::testing

@@ -15,8 +15,7 @@
 #include "shell/views/strength_meter.h"
 #include "shell/views/unlock_screen_view.h"
 #include "shell/views/window_shell.h"
-#include "tests/shell/themed_display.h"
-#include "tests/shell/unlock_screen_fixture.h"
+#include "tests/shell/services_window_fixture.h"
 #include "tests/shell/view_test_support.h"
 #include "tests/support/file_text.h"
 
@@ -28,35 +27,15 @@ using brimlode::testing::drainMainContext;
 using brimlode::testing::iterateMainContextWhile;
 using brimlode::testing::runUntilComplete;
 
-struct ToolkitUp {
-  ToolkitUp() : ready(testing::initGtk()) {}
-  bool ready;
-};
-
 // The unlock screen as the start screen shows it, on a window of the test display over the
 // root's services with a locked vault.
-class UnlockScreenViewTest : public ::testing::Test,
-                             protected ToolkitUp,
-                             protected brimlode::testing::UnlockScreenServices {
+class UnlockScreenViewTest : public brimlode::testing::ServicesWindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(ready) << "no X display";
-    display_.install();
-    createLockedVault();
-    window_.set_default_size(480, 720);
-    shell_.emplace(window_, routes_, clock_, nullptr, &services_);
-    pages_.push_back(shell_->navigator().push(RouteKind::page, {}, [this](ScreenContext& context) {
-      auto view = std::make_unique<UnlockScreenView>(context, std::vector<ForgotPasswordTab>{});
-      view_ = view.get();
-      return view;
-    }));
-    window_.show_all();
-    testing::giveWindowFocus(window_);
-    drainMainContext();
-  }
-  void TearDown() override {
-    shell_.reset();
-    drainMainContext();
+    view_ = showPage<UnlockScreenView>(480, 720, [](ScreenContext& context) {
+      return std::make_unique<UnlockScreenView>(context, std::vector<ForgotPasswordTab>{});
+    });
   }
   void type(const std::string& text) {
     Gtk::Entry& entry = view_->passwordField().entry();
@@ -70,11 +49,6 @@ class UnlockScreenViewTest : public ::testing::Test,
     return view_->statusLabel().get_visible() ? view_->statusLabel().get_text() : "";
   }
 
-  testing::ThemedDisplay display_;
-  Gtk::Window window_;
-  RouteTable routes_;
-  std::optional<WindowShell> shell_;
-  std::vector<platform::Task<Navigator::Result>> pages_;
   UnlockScreenView* view_ = nullptr;
 };
 
