@@ -15,6 +15,7 @@ std::unique_ptr<shell::views::WidgetScreen> makeVaultHomePage(shell::ScreenConte
 }
 
 void addVaultScreens(shell::views::ShellExtensions& extensions) {
+  extensions.homePages.vault = makeVaultHomePage;
   extensions.themeCss.push_back(vaultScreenCss);
 }
 
