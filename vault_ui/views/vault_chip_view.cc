@@ -5,19 +5,11 @@
 #include <gtkmm/label.h>
 
 #include "vault_ui/views/vault_screen_css.h"
+#include "vault_ui/views/widget_helpers.h"
 
 namespace brimlode::vault_ui::views {
 
-namespace {
-
-Gtk::Image* icon(const char* name, int size) {
-  auto* image = Gtk::make_managed<Gtk::Image>();
-  image->set_from_icon_name(name, Gtk::ICON_SIZE_BUTTON);
-  image->set_pixel_size(size);
-  return image;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 VaultChip::VaultChip(const vault_ui::VaultChip& chip, std::function<void()> onToggle) {
   get_style_context()->add_class(style::kChip);
@@ -25,17 +17,18 @@ VaultChip::VaultChip(const vault_ui::VaultChip& chip, std::function<void()> onTo
   set_sensitive(chip.enabled());
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   if (chip.selected) {
-    Gtk::Image* check = icon("object-select-symbolic", 14);
+    Gtk::Image* check = namedIcon("object-select-symbolic", 14);
     check->get_style_context()->add_class(style::kChipCheck);
     content->pack_start(*check, Gtk::PACK_SHRINK);
   }
   if (chip.kind == vault_ui::VaultChip::Kind::firm) {
-    content->pack_start(*icon("network-workgroup-symbolic", 14), Gtk::PACK_SHRINK);
+    content->pack_start(*namedIcon("network-workgroup-symbolic", 14), Gtk::PACK_SHRINK);
   } else if (chip.kind == vault_ui::VaultChip::Kind::shared) {
-    content->pack_start(*icon("emblem-shared-symbolic", 14), Gtk::PACK_SHRINK);
+    content->pack_start(*namedIcon("emblem-shared-symbolic", 14), Gtk::PACK_SHRINK);
   }
   content->pack_start(*Gtk::make_managed<Gtk::Label>(chip.name), Gtk::PACK_SHRINK);
-  if (chip.locked) content->pack_start(*icon("changes-prevent-symbolic", 12), Gtk::PACK_SHRINK);
+  if (chip.locked)
+    content->pack_start(*namedIcon("changes-prevent-symbolic", 12), Gtk::PACK_SHRINK);
   add(*content);
   get_accessible()->set_name(chip.name);
   // Set before the handler, so that only the user's toggles reach it.

@@ -33,13 +33,6 @@ constexpr SortRow kSortRows[] = {
     {core::SortMode::created, "Erstellungsdatum", "x-office-calendar-symbolic"},
 };
 
-Gtk::Image* iconOf(const std::string& name, int size) {
-  auto* image = Gtk::make_managed<Gtk::Image>();
-  image->set_from_icon_name(name, Gtk::ICON_SIZE_BUTTON);
-  image->set_pixel_size(size);
-  return image;
-}
-
 Gtk::Label* classedLabel(const std::string& text, const char* styleClass) {
   auto* label = Gtk::make_managed<Gtk::Label>(text);
   label->get_style_context()->add_class(styleClass);
@@ -50,11 +43,11 @@ Gtk::Label* classedLabel(const std::string& text, const char* styleClass) {
 Gtk::Button* iconTextButton(const std::string& icon, const std::string& text, bool checked) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  content->pack_start(*iconOf(icon, 18), Gtk::PACK_SHRINK);
+  content->pack_start(*namedIcon(icon, 18), Gtk::PACK_SHRINK);
   auto* label = Gtk::make_managed<Gtk::Label>(text);
   label->set_xalign(0);
   content->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
-  if (checked) content->pack_end(*iconOf("object-select-symbolic", 18), Gtk::PACK_SHRINK);
+  if (checked) content->pack_end(*namedIcon("object-select-symbolic", 18), Gtk::PACK_SHRINK);
   button->add(*content);
   button->get_accessible()->set_name(text);
   button->show_all();
@@ -413,7 +406,7 @@ void VaultHomeView::refreshEmptyState() {
   removeChildren(*empty_);
   const bool welcome = state == HomeEmptyState::welcome;
   Gtk::Image* icon =
-      iconOf(welcome ? "security-high-symbolic" : "edit-find-symbolic", kEmptyIconSize);
+      namedIcon(welcome ? "security-high-symbolic" : "edit-find-symbolic", kEmptyIconSize);
   icon->get_style_context()->add_class(welcome ? style::kWelcomeIcon : style::kEmptyIcon);
   empty_->pack_start(*icon, Gtk::PACK_SHRINK);
   empty_->pack_start(*classedLabel(welcome ? "Willkommen bei Brimlode" : "Keine Einträge gefunden",

@@ -46,6 +46,7 @@ button.{iconAction} {{
 }}
 button.{iconAction} image {{ color: alpha({text}, 0.6); }}
 button.{iconAction}.{highlighted} image {{ color: {green}; }}
+button.{iconAction}.{favorite} image {{ color: {orange}; }}
 button.{iconAction}:hover {{ background-color: alpha({text}, 0.08); }}
 .{countLine} {{ font-size: 13px; color: {muted}; }}
 .{lockedNote} {{ font-size: 12px; color: {muted}; }}
@@ -86,13 +87,51 @@ button.{sortRow}.{current} label {{ color: {accent}; font-weight: 600; }}
 button.{sortRow}.{current} image {{ color: {accent}; }}
 .{menu} button {{ background-color: transparent; border-color: transparent; padding: 8px 12px; }}
 .{menu} button.{destructive} label, .{menu} button.{destructive} image {{ color: {red}; }}
+.{fieldBox} {{ border: 1px solid {border}; border-radius: 12px; padding: 6px 6px 6px 12px; }}
+.{fieldValue} {{ font-size: 15px; }}
+.{masked} {{ font-size: 15px; letter-spacing: 2px; }}
+.{revealed} {{ font-size: 15px; font-family: monospace; letter-spacing: 0.5px; }}
+.{noValue} {{ font-size: 15px; color: alpha({text}, 0.4); }}
+.{sectionLabel} {{ font-size: 13px; font-weight: 600; color: {secondary}; }}
+.{totpCard} {{ border: 1px solid {green}; border-radius: 12px; padding: 12px; }}
+.{totpCode} {{ font-size: 28px; font-weight: 700; letter-spacing: 4px; color: {accent}; }}
+.{totpCaption} {{ font-size: 12px; color: {secondary}; }}
+.{headerTile} {{
+  min-width: 56px; min-height: 56px; border-radius: 14px; background-color: alpha({green}, 0.1);
+  border: 1px solid alpha({green}, 0.3); color: {green};
+}}
+.{detailTitle} {{ font-size: 22px; font-weight: 700; }}
+.{greenChip} {{
+  font-size: 12px; color: {accent}; background-color: alpha({green}, 0.12);
+  border: 1px solid alpha({green}, 0.4); border-radius: 10px; padding: 2px 8px;
+}}
+.{greenChip} image {{ color: {accent}; }}
+.{kindBadge} {{
+  font-size: 10px; color: {muted}; border: 1px solid alpha({muted}, 0.5); border-radius: 6px;
+  padding: 0 4px;
+}}
+.{linkValue} {{ color: {accent}; }}
+.{metaText} {{ font-size: 12px; color: {muted}; }}
+.{notesBox} {{ border: 1px solid {border}; border-radius: 12px; padding: 12px; font-size: 14px; }}
+.{titleBox} {{
+  font-family: monospace; font-weight: 700; border: 1px solid {border}; border-radius: 8px;
+  padding: 8px 12px; background-color: alpha({text}, 0.05);
+}}
 )css",
-      fmt::arg("title", style::kPageTitle), fmt::arg("chip", style::kChip),
-      fmt::arg("check", style::kChipCheck), fmt::arg("category", style::kCategoryChip),
-      fmt::arg("current", style::kCurrent), fmt::arg("smallTag", style::kSmallTagChip),
-      fmt::arg("clearTags", style::kClearTagsChip), fmt::arg("panel", style::kTagPanel),
-      fmt::arg("panelHeading", style::kTagPanelHeading), fmt::arg("textButton", style::kTextButton),
-      fmt::arg("iconAction", style::kIconAction),
+      fmt::arg("fieldBox", style::kFieldBox), fmt::arg("fieldValue", style::kFieldValue),
+      fmt::arg("masked", style::kMaskedText), fmt::arg("revealed", style::kRevealedText),
+      fmt::arg("noValue", style::kNoValueText), fmt::arg("sectionLabel", style::kSectionLabel),
+      fmt::arg("totpCard", style::kTotpCard), fmt::arg("totpCode", style::kTotpCode),
+      fmt::arg("totpCaption", style::kTotpCaption), fmt::arg("headerTile", style::kHeaderTile),
+      fmt::arg("detailTitle", style::kDetailTitle), fmt::arg("greenChip", style::kGreenChip),
+      fmt::arg("kindBadge", style::kKindBadge), fmt::arg("linkValue", style::kLinkValue),
+      fmt::arg("metaText", style::kMetaText), fmt::arg("notesBox", style::kNotesBox),
+      fmt::arg("titleBox", style::kTitleBox), fmt::arg("title", style::kPageTitle),
+      fmt::arg("chip", style::kChip), fmt::arg("check", style::kChipCheck),
+      fmt::arg("category", style::kCategoryChip), fmt::arg("current", style::kCurrent),
+      fmt::arg("smallTag", style::kSmallTagChip), fmt::arg("clearTags", style::kClearTagsChip),
+      fmt::arg("panel", style::kTagPanel), fmt::arg("panelHeading", style::kTagPanelHeading),
+      fmt::arg("textButton", style::kTextButton), fmt::arg("iconAction", style::kIconAction),
       fmt::arg("highlighted", style::kIconActionHighlighted),
       fmt::arg("countLine", style::kCountLine), fmt::arg("lockedNote", style::kLockedNote),
       fmt::arg("tile", style::kTile), fmt::arg("tileIcon", style::kTileIcon),

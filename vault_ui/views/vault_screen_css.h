@@ -42,6 +42,23 @@ inline constexpr char kSortRow[] = "sort-row";
 inline constexpr char kCurrent[] = "current";
 inline constexpr char kRowMenu[] = "row-menu";
 inline constexpr char kDestructive[] = "destructive";
+inline constexpr char kFieldBox[] = "detail-field";
+inline constexpr char kFieldValue[] = "detail-field-value";
+inline constexpr char kMaskedText[] = "masked-text";
+inline constexpr char kRevealedText[] = "revealed-text";
+inline constexpr char kNoValueText[] = "no-value-text";
+inline constexpr char kSectionLabel[] = "detail-section-label";
+inline constexpr char kTotpCard[] = "totp-card";
+inline constexpr char kTotpCode[] = "totp-code";
+inline constexpr char kTotpCaption[] = "totp-caption";
+inline constexpr char kHeaderTile[] = "detail-header-tile";
+inline constexpr char kDetailTitle[] = "detail-title";
+inline constexpr char kGreenChip[] = "green-chip";
+inline constexpr char kKindBadge[] = "kind-badge";
+inline constexpr char kLinkValue[] = "link-value";
+inline constexpr char kMetaText[] = "meta-text";
+inline constexpr char kNotesBox[] = "notes-box";
+inline constexpr char kTitleBox[] = "title-box";
 }  // namespace style
 
 // The vault screens' rules for one theme: chips, tiles, badges and the colours with a meaning.

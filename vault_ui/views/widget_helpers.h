@@ -2,11 +2,21 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/container.h>
+#include <gtkmm/image.h>
 #include <gtkmm/widget.h>
 
 #include <functional>
+#include <string>
 
 namespace brimlode::vault_ui::views {
+
+// A managed image of a named icon at a size in pixels.
+inline Gtk::Image* namedIcon(const std::string& name, int size) {
+  auto* image = Gtk::make_managed<Gtk::Image>();
+  image->set_from_icon_name(name, Gtk::ICON_SIZE_BUTTON);
+  image->set_pixel_size(size);
+  return image;
+}
 
 inline void setShown(Gtk::Widget& widget, bool shown) {
   if (shown) {
