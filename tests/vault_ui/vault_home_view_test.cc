@@ -11,15 +11,14 @@
 #include <optional>
 #include <string>
 
-#include <unistd.h>
 #include <vector>
 
 #include "shell/views/window_shell.h"
 #include "tests/shell/themed_display.h"
 #include "tests/shell/view_test_support.h"
-#include "tests/support/child_process.h"
 #include "tests/support/main_loop.h"
 #include "tests/vault_ui/home_list_fixture.h"
+#include "tests/vault_ui/view_test_helpers.h"
 #include "vault_ui/views/vault_screen_css.h"
 
 namespace brimlode::vault_ui::views {
@@ -30,9 +29,8 @@ namespace gtk = shell::views::testing;
 using brimlode::testing::drainMainContext;
 using brimlode::testing::iterateMainContextWhile;
 using brimlode::testing::runUntilComplete;
-using Texts = std::vector<std::string>;
-
-std::string accessibleName(Gtk::Widget& widget) { return widget.get_accessible()->get_name(); }
+using testing::accessibleName;
+using testing::Texts;
 
 // The first button below `root` with that label or accessible name.
 Gtk::Button* buttonNamed(Gtk::Widget& root, const std::string& name) {
@@ -66,10 +64,7 @@ bool hasImage(Gtk::Widget& root, const std::string& iconName) {
 class VaultHomeViewTest : public testing::HomeListTest {
  protected:
   void SetUp() override {
-    // A name of its own on the accessibility bus, beside the test programs running in parallel.
-    if (g_get_prgname() == nullptr) {
-      g_set_prgname(("vault_home_view_test_" + std::to_string(getpid())).c_str());
-    }
+    testing::nameProgramUniquely("vault_home_view_test_");
     ASSERT_TRUE(gtk::initGtk()) << "no X display";
     HomeListTest::SetUp();
     shell::addThemeCssExtension(vaultScreenCss);
@@ -110,14 +105,7 @@ class VaultHomeViewTest : public testing::HomeListTest {
     }
     return *view_;
   }
-  // Lays out, paints and runs what waits for the next turn, twice over, so that what a redraw
-  // brought in view is laid out too.
-  void settle() {
-    for (int pass = 0; pass < 3; ++pass) {
-      gtk::snapshot(*window_);
-      drainMainContext();
-    }
-  }
+  void settle() { testing::settle(*window_); }
   std::vector<Gtk::ListBoxRow*> rows() {
     std::vector<Gtk::ListBoxRow*> rows;
     for (Gtk::Widget* child : home().list().get_children()) {
@@ -330,19 +318,7 @@ TEST_F(VaultHomeViewTest, OpeningARowOfAnotherVaultSwitchesToItFirst) {
 TEST_F(VaultHomeViewTest, TheAccessibilityBusReadsCountChipsAndTitles) {
   addOtherVaults();
   home();
-  brimlode::testing::ChildProcess::Options options;
-  options.argv = {"/usr/bin/python3", std::string(BRIMLODE_SOURCE_DIR) + "/tools/atspi-reader.py",
-                  "texts", "--app", g_get_prgname()};
-  brimlode::testing::ChildProcess reader(options);
-  // The reader asks this process, whose loop must answer meanwhile.
-  std::optional<int> status;
-  for (int turn = 0; turn < 3000 && !status; ++turn) {
-    drainMainContext();
-    status = reader.waitForExit(5ms);
-  }
-  ASSERT_EQ(status, 0) << reader.errorOutput();
-  Texts lines;
-  while (std::optional<std::string> line = reader.readLine(100ms)) lines.push_back(*line);
+  Texts lines = testing::accessibleTexts();
   for (const char* text : {"5 Einträge", "Privat", "Arbeit", "Familie", "GitHub", "bank Online"}) {
     EXPECT_NE(std::ranges::find(lines, text), lines.end()) << text;
   }

@@ -68,7 +68,11 @@ class DeleteByTitleScreen final : public shell::views::WidgetScreen {
     buttons->pack_start(*confirm_, Gtk::PACK_SHRINK);
     box_->pack_start(*buttons, Gtk::PACK_SHRINK);
     box_->show_all();
-    input_->grab_focus();
+    // The input takes the focus once the dialog is on the window.
+    focusOnMap_ = input_->signal_map().connect([this] {
+      input_->grab_focus();
+      focusOnMap_.disconnect();
+    });
   }
 
   std::string typeName() const override { return "DeleteByTitleDialog"; }
@@ -80,6 +84,7 @@ class DeleteByTitleScreen final : public shell::views::WidgetScreen {
   Gtk::Box* box_;
   Gtk::Entry* input_ = Gtk::make_managed<Gtk::Entry>();
   Gtk::Button* confirm_ = Gtk::make_managed<Gtk::Button>("Löschen");
+  sigc::connection focusOnMap_;
 };
 
 }  // namespace
