@@ -27,6 +27,7 @@ class PasswordDisplay final : public Gtk::Box {
   IconActionButton& revealButton() { return reveal_; }
   IconActionButton& copyButton() { return copy_; }
   Gtk::Label& text() { return text_; }
+  shell::views::StrengthMeter& strengthMeter() { return meter_; }
 
  private:
   void render();

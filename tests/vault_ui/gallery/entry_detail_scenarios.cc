@@ -45,6 +45,10 @@ shell::views::gallery::GalleryScene detailScene(Gtk::Window& window, core::Vault
         context, EntryDetailServices{stage->service, stage->clipboard_, stage->clock, stage->clock},
         id);
   });
+  // The picture shows the strength meter after its fade.
+  if (PasswordDisplay* password = detail->passwordDisplay()) {
+    password->strengthMeter().setTimeSource([] { return int64_t{1} << 60; });
+  }
   brimlode::testing::drainMainContext();
   return {nullptr, &detail->favoriteButton(), stage};
 }
