@@ -16,8 +16,9 @@ namespace {
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
-    shell::views::addShellPages(collected);
     vault_ui::views::addVaultScreens(collected);
+    // Last: the home screen takes the pages the subsystems registered.
+    shell::views::addShellPages(collected);
     return collected;
   }();
   return extensions;

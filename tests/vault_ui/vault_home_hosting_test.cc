@@ -3,6 +3,7 @@
 
 #include "shell/views/home_scaffold_view.h"
 #include "shell/views/shell_extensions.h"
+#include "shell/views/shell_pages.h"
 #include "tests/shell/services_window_fixture.h"
 #include "vault_ui/views/vault_home_view.h"
 #include "vault_ui/views/vault_screens.h"
@@ -29,7 +30,8 @@ TEST_F(VaultHomeHostingTest, TheHomeScreenShowsTheVaultHomeFirst) {
   runUntilComplete(vault_.unlockWithPassword(platform::SecretBytes::fromText(kMasterPassword)));
   shell::views::testing::snapshot(window_);
   drainMainContext();
-  auto& page = dynamic_cast<VaultHomeView&>(home->page(0));
+  auto& page =
+      dynamic_cast<VaultHomeView&>(dynamic_cast<shell::views::HomeScaffoldView&>(*home).page(0));
   EXPECT_EQ(page.titleLabel().get_text(), "Tresor");
   EXPECT_EQ(page.countLabel().get_text(), "0 Einträge");
   EXPECT_TRUE(page.titleLabel().get_is_drawable());
