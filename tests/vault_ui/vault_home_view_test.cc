@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/image.h>
+#include <gtkmm/togglebutton.h>
 #include <gtkmm/window.h>
 
 #include <any>
@@ -177,6 +178,13 @@ TEST_F(VaultHomeViewTest, OneVaultAndThreeVaults) {
   EXPECT_EQ(home().lockedNoteLabel().get_text(),
             "· 1 Tresor gesperrt – Duplikat-Prüfung unvollständig");
   EXPECT_EQ(home().lockedNoteLabel().get_tooltip_text(), kLockedVaultsTooltip);
+
+  // The only vault shown stays shown, and its chip says so.
+  gtk::clickWidget(*chips[0]);
+  settle();
+  chips = home().vaultChips().get_children();
+  EXPECT_TRUE(dynamic_cast<Gtk::ToggleButton&>(*chips[0]).get_active());
+  EXPECT_TRUE(service().isVaultShown(service().currentVaultId()));
 }
 
 TEST_F(VaultHomeViewTest, TypingFiltersOnce300MillisecondsAfterTheLastKey) {

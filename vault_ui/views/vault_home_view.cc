@@ -57,8 +57,7 @@ Gtk::Button* iconTextButton(const std::string& icon, const std::string& text, bo
 }  // namespace
 
 VaultHomeView::VaultHomeView(shell::ScreenContext& context, core::VaultService& service,
-                             platform::Timers& timers)
-    : context_(context) {
+                             platform::Timers& timers) {
   controller_.emplace(context, service, timers);
   root_ = shell::views::buildGuarded("VaultHomeScreen", [this] { return build(); });
   stateWatch_ = controller_->state().addListener([this] { scheduleRefresh(); });
@@ -241,9 +240,14 @@ void VaultHomeView::refreshChips() {
   shownChips_ = chips;
   removeChildren(*chips_);
   for (const vault_ui::VaultChip& chip : chips) {
-    chips_->pack_start(
-        *Gtk::make_managed<VaultChip>(chip, [this, chip] { controller_->toggleVaultChip(chip); }),
-        Gtk::PACK_SHRINK);
+    auto* widget = Gtk::make_managed<VaultChip>(chip, [this, chip] {
+      controller_->toggleVaultChip(chip);
+      // The button has toggled itself; a selection that stays as it was (the last vault shown)
+      // must be drawn so again.
+      shownChips_.clear();
+      scheduleRefresh();
+    });
+    chips_->pack_start(*widget, Gtk::PACK_SHRINK);
   }
 }
 
@@ -279,7 +283,6 @@ Gtk::ListBoxRow* VaultHomeView::makeRow(const EntryRowPtr& entry) {
   auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
   row->get_style_context()->add_class(style::kTile);
   row->add(*Gtk::make_managed<EntryListTile>(controller_->tileOf(*entry)));
-  row->set_tooltip_text(entry->entry->title);
   row->get_accessible()->set_name(entry->entry->title);
   row->signal_button_press_event().connect(
       [this, row](GdkEventButton* event) {

@@ -79,7 +79,6 @@ class VaultHomeView final : public shell::views::WidgetScreen {
   EntryRowPtr rowAt(int index) const;
   void showRowMenu(Gtk::ListBoxRow& row);
 
-  shell::ScreenContext& context_;
   std::optional<VaultHomeScreen> controller_;
   platform::Subscription stateWatch_;
   sigc::connection pendingRefresh_;
