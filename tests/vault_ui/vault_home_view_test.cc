@@ -272,9 +272,19 @@ TEST_F(VaultHomeViewTest, SortsByTheRowChosenInTheSortPopover) {
 TEST_F(VaultHomeViewTest, DeletesFromTheRowMenuAfterTheQuestion) {
   Gtk::ListBoxRow* bank = rowTitled("bank Online");
   ASSERT_NE(bank, nullptr);
-  home().openRowMenu(bank->get_index());
+  // The Menu key and Shift+F10 open the focused row's menu.
+  bank->grab_focus();
+  testing::pressBoundKey(*window_, GDK_KEY_F10, GDK_SHIFT_MASK);
   settle();
   ASSERT_NE(home().rowMenu(), nullptr);
+  EXPECT_TRUE(home().rowMenu()->is_visible());
+  home().rowMenu()->popdown();
+  settle();
+  bank->grab_focus();
+  testing::pressBoundKey(*window_, GDK_KEY_Menu);
+  settle();
+  ASSERT_NE(home().rowMenu(), nullptr);
+  ASSERT_TRUE(home().rowMenu()->is_visible());
   ASSERT_NE(buttonNamed(*home().rowMenu(), "Favorit"), nullptr);
   gtk::clickWidget(*buttonNamed(*home().rowMenu(), "Löschen"));
   settle();

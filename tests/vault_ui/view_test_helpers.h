@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <gtkmm/window.h>
 #include <unistd.h>
 
@@ -60,6 +61,31 @@ inline Texts runWhileServing(std::vector<std::string> argv) {
   Texts lines;
   while (std::optional<std::string> line = child.readLine(100ms)) lines.push_back(*line);
   return lines;
+}
+
+// Presses and releases a key with modifiers on the window, with the key's hardware code, as key
+// bindings (the Menu key, Shift+F10) need it.
+inline void pressBoundKey(Gtk::Window& window, guint keyval, GdkModifierType modifiers = {}) {
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(window.get_display()->gobj()),
+                                    keyval, &keys, &count);
+  const guint16 code = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
+  g_free(keys);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.state = modifiers;
+    event->key.hardware_keycode = code;
+    GdkSeat* seat = gdk_display_get_default_seat(window.get_display()->gobj());
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    drainMainContext();
+  }
 }
 
 // Every text this program shows, as a screen reader reads it.
