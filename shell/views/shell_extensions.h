@@ -12,6 +12,7 @@
 #include "shell/route_table.h"
 #include "shell/views/forgot_password_screen_view.h"
 #include "shell/views/home_scaffold_view.h"
+#include "shell/views/setup_wizard_view.h"
 #include "shell/views/start_screen_view.h"
 
 namespace brimlode::shell::views {
@@ -29,6 +30,8 @@ struct ShellExtensions {
   // tasks use of the updater and the browser bridge.
   HomePageFactories homePages;
   HomeStartTasks homeStartTasks;
+  // The setup wizard's restore step (the cloud subsystem's); without one the wizard offers none.
+  SetupRestoreStepFactory setupRestoreStep;
   // The tabs of "Passwort vergessen?" after "Recovery-Code".
   std::vector<ForgotPasswordTab> forgotPasswordTabs;
   // Started without waiting right after the toolkit is up (the crash reporter's set-up).

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/async/unhandled_exception.h"
 #include "shell/browser_extension_offer.h"
 #include "tests/fakes/recording_screen_context.h"
 #include "tests/shell/unlock_screen_fixture.h"
@@ -199,6 +201,21 @@ TEST_F(HomeScaffoldTest, ScreenshotHintIsStoredFirstAndShownOnceAfterTwoSeconds)
 
   make(tasks(false));
   advance(5s);
+  EXPECT_EQ(shownBar(), std::nullopt);
+}
+
+TEST_F(HomeScaffoldTest, APreferenceFailureEndsTheHintAndIsReported) {
+  std::vector<std::string> reported;
+  platform::setUnhandledExceptionHandler(
+      [&](std::exception_ptr error) { reported.push_back(platform::describeException(error)); });
+  // The store cannot be written: a folder stands where its file would be.
+  const std::filesystem::path file = home_.dataHome() / "preferences.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "sub");
+  make(tasks(false));
+  advance(5s);
+  platform::setUnhandledExceptionHandler(nullptr);
+  EXPECT_EQ(reported.size(), 1u);
   EXPECT_EQ(shownBar(), std::nullopt);
 }
 

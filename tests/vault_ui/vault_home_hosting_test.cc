@@ -19,6 +19,7 @@ class VaultHomeHostingTest : public brimlode::testing::ServicesWindowTest {};
 
 TEST_F(VaultHomeHostingTest, TheHomeScreenShowsTheVaultHomeFirst) {
   ASSERT_TRUE(ready) << "no X display";
+  createLockedVault();
   shell::views::ShellExtensions extensions;
   addVaultScreens(extensions);
   extensions.addThemeCss();
