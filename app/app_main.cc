@@ -2,9 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/browser_bridge_extension.h"
 #include "app/startup.h"
 #include "app/toolkit_language.h"
+#include "cloud/sync_now_quietly.h"
+#include "data_tools/views/data_tools_pages.h"
 #include "platform/window/engine_callback_errors.h"
+#include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
 #include "shell/views/shell_pages.h"
 #include "vault_ui/views/vault_screens.h"
@@ -12,13 +16,19 @@
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register, with the shell's own screens.
+// What the subsystem libraries register, with the shell's own screens. The crash reporter is set
+// up first and hears every navigation step.
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
     vault_ui::views::addVaultScreens(collected);
     // Last: the home screen takes the pages the subsystems registered.
     shell::views::addShellPages(collected);
+    collected.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
+    collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
+    collected.syncNowQuietly = &cloud::syncNowQuietly;
+    addBrowserBridge(collected);
+    data_tools::views::addDataToolsPages(collected);
     return collected;
   }();
   return extensions;

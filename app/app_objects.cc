@@ -1,5 +1,7 @@
 #include "app/app_objects.h"
 
+#include "shell/crash_reporter.h"
+
 namespace brimlode::app {
 
 AppObjects::AppObjects()
@@ -15,10 +17,20 @@ AppObjects::AppObjects()
       biometric(localAuthentication, secureStorage, clock),
       lockout(secureStorage, clock, timers),
       unlockSession(vault),
-      sync(preferences, timers),
+      sync(preferences, timers, clock, secureStorage),
       theme(preferences),
       review(preferences, clock, reviewDialog),
-      services{vault,     biometric,   sync,  theme,  lockout,  unlockSession,
-               clipboard, preferences, clock, timers, lifecycle} {}
+      services{vault,
+               biometric,
+               sync,
+               theme,
+               lockout,
+               unlockSession,
+               clipboard,
+               preferences,
+               clock,
+               timers,
+               shell::CrashReporter::instance(),
+               lifecycle} {}
 
 }  // namespace brimlode::app

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/disabled_autofill.h"
+#include "bridge/autofill_service.h"
 #include "cloud/sync_service.h"
 #include "core/biometric/biometric_service.h"
 #include "core/service/secure_clipboard.h"
@@ -36,7 +36,7 @@ class AppObjects {
   platform::GtkSystemClipboard systemClipboard;
   core::SecureClipboard clipboard;
   platform::LibsecretStorage secureStorage;
-  DisabledAutofill autofill;
+  bridge::AutofillService autofill;
   core::VaultService vault;
   platform::PolkitLocalAuthentication localAuthentication;
   core::BiometricService biometric;

@@ -3,9 +3,12 @@
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
 
+#include <chrono>
+
 #include "engine/activity.h"
 #include "engine/run_app.h"
 #include "platform/async/spawn.h"
+#include "platform/async/time_limit.h"
 #include "platform/async/unhandled_exception.h"
 #include "platform/logger.h"
 #include "shell/error_hooks.h"
@@ -20,6 +23,8 @@ const platform::Logger& logger() {
   static const platform::Logger log("Startup");
   return log;
 }
+
+constexpr std::chrono::seconds kEarlyInitializationLimit{10};
 
 void logPassedOver(const char* step) {
   logger().warning(std::string(step) + " failed; start-up goes on: " +
@@ -48,6 +53,7 @@ StartupHost programHost() {
 
 void connectSyncToVault(cloud::SyncService& sync, core::VaultService& vault) {
   sync.attachVault(vault);
+  vault.connectSyncService(&sync);
   vault.setAfterChangeHook([&sync] { sync.scheduleSync(); });
 }
 
@@ -56,7 +62,10 @@ platform::Task<std::unique_ptr<RunningApp>> runStartup(
   // 1. gtkmm over the toolkit the launcher is running.
   Gtk::Main::init_gtkmm_internals();
   // 2. Not awaited: nothing the user sees waits for it.
-  if (extensions.earlyInitialization) platform::spawn(extensions.earlyInitialization());
+  if (extensions.earlyInitialization) {
+    platform::spawn(platform::withTimeLimit(extensions.earlyInitialization(),
+                                            platform::systemTimers(), kEarlyInitializationLimit));
+  }
   // 3. The toolkit's errors go to the one error hook; guarded builds show the placeholder.
   shell::views::installGtkErrorHook();
   // 4.
@@ -104,7 +113,8 @@ platform::Task<std::unique_ptr<RunningApp>> runStartup(
   extensions.registerRoutes(app->routes);
   extensions.addThemeCss();
   app->root = std::make_unique<shell::views::AppRootView>(
-      window, objects.services, *app->brightness, app->routes, extensions.startPages);
+      window, objects.services, *app->brightness, app->routes, extensions.startPages,
+      extensions.navigationObserver);
   app->root->root().wrapWithActivityListener(engineActivity());
   host.run(app->root->widget());
   co_return app;
@@ -123,7 +133,7 @@ void startApplication(const shell::views::ShellExtensions& extensions, StartupHo
       failure = std::current_exception();
     }
     if (failure) {
-      shell::reportZoneError(failure, shell::captureStackTrace());
+      shell::reportZoneError(failure, shell::stackTraceOf(failure));
       exitProgram(1);
     }
   }(extensions, std::move(host), std::move(exitProgram)));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_vaults.h"
+#include "bench/main_loop_gap.h"
 #include "core/crypto/key_derivation.h"
 #include "core/crypto/vault_crypto.h"
 #include "core/envelope/new_wrapped_vault_key.h"
@@ -100,30 +101,6 @@ void printRatio(const char* label, const std::vector<double>& ratios, double goa
               goal);
 }
 
-// The largest interval between two ticks of a 5 ms timeout while `work` runs the main loop.
-double longestLoopGap(const std::function<void()>& work) {
-  struct Ticks {
-    Clock::time_point last = Clock::now();
-    double longest = 0;
-  } ticks;
-  guint source = g_timeout_add(
-      5,
-      [](gpointer data) -> gboolean {
-        auto* ticks = static_cast<Ticks*>(data);
-        const Clock::time_point now = Clock::now();
-        ticks->longest = std::max(
-            ticks->longest, std::chrono::duration<double, std::milli>(now - ticks->last).count());
-        ticks->last = now;
-        return G_SOURCE_CONTINUE;
-      },
-      &ticks);
-  ticks.last = Clock::now();
-  work();
-  const double tail = millisSince(ticks.last);
-  g_source_remove(source);
-  return std::max(ticks.longest, tail);
-}
-
 void unlockRatios(int64_t count) {
   writeVault(count);
   bench::BenchVaultService bench;
@@ -156,13 +133,13 @@ void saveRatiosAndGaps() {
   double longestSaveGap = 0;
   for (int round = 0; round < kRounds; ++round) {
     longestUnlockGap = std::max(
-        longestUnlockGap, longestLoopGap([&] {
+        longestUnlockGap, bench::longestLoopGap([&] {
           runUntilComplete(bench.service->unlockWithPassword(SecretBytes::fromText(kPassword)));
         }));
     const double save =
         timed([&] { runUntilComplete(bench.service->changeVault([](core::VaultData&) {})); });
     longestSaveGap =
-        std::max(longestSaveGap, longestLoopGap([&] {
+        std::max(longestSaveGap, bench::longestLoopGap([&] {
                    runUntilComplete(bench.service->changeVault([](core::VaultData&) {}));
                  }));
     const core::VaultData data = *bench.service->vaultData();

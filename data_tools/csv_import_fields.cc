@@ -21,13 +21,6 @@ struct TableDeleter {
   void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
 
-std::string upperCaseAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 std::optional<int64_t> parseInteger(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   int64_t value = 0;
@@ -36,28 +29,6 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     return std::nullopt;
   }
   return value;
-}
-
-std::optional<core::TotpConfig> totpFromUri(const std::string& text) {
-  std::unique_ptr<GUri, UriDeleter> uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
-  if (!uri) return std::nullopt;
-  std::unique_ptr<GHashTable, TableDeleter> params;
-  if (const char* query = g_uri_get_query(uri.get())) {
-    params.reset(g_uri_parse_params(query, -1, "&", G_URI_PARAMS_WWW_FORM, nullptr));
-    if (!params) return std::nullopt;
-  }
-  auto param = [&](const char* name) -> std::optional<std::string> {
-    if (!params) return std::nullopt;
-    auto* value = static_cast<const char*>(g_hash_table_lookup(params.get(), name));
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
-  core::TotpConfig config;
-  config.secret = param("secret").value_or("");
-  if (auto algorithm = param("algorithm")) config.algorithm = upperCaseAscii(*algorithm);
-  if (auto digits = param("digits")) config.digits = parseInteger(*digits).value_or(6);
-  if (auto period = param("period")) config.period = parseInteger(*period).value_or(30);
-  return config;
 }
 
 std::string textOf(const core::Json& value) {
@@ -102,8 +73,38 @@ std::vector<core::CustomField> fieldsFromLines(std::string_view cell) {
 
 }  // namespace
 
+std::string upperCaseAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::optional<core::TotpConfig> readOtpauthUri(std::string_view value) {
+  const std::string text(value);
+  std::unique_ptr<GUri, UriDeleter> uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
+  if (!uri) return std::nullopt;
+  std::unique_ptr<GHashTable, TableDeleter> params;
+  if (const char* query = g_uri_get_query(uri.get())) {
+    params.reset(g_uri_parse_params(query, -1, "&", G_URI_PARAMS_WWW_FORM, nullptr));
+    if (!params) return std::nullopt;
+  }
+  auto param = [&](const char* name) -> std::optional<std::string> {
+    if (!params) return std::nullopt;
+    auto* value = static_cast<const char*>(g_hash_table_lookup(params.get(), name));
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+  core::TotpConfig config;
+  config.secret = param("secret").value_or("");
+  if (auto algorithm = param("algorithm")) config.algorithm = upperCaseAscii(*algorithm);
+  if (auto digits = param("digits")) config.digits = parseInteger(*digits).value_or(6);
+  if (auto period = param("period")) config.period = parseInteger(*period).value_or(30);
+  return config;
+}
+
 std::optional<core::TotpConfig> buildOtpauthFromCsv(std::string_view cell) {
-  if (cell.starts_with("otpauth://")) return totpFromUri(std::string(cell));
+  if (cell.starts_with("otpauth://")) return readOtpauthUri(cell);
   // Blanks inside a bare secret are only grouping; kept, the secret would never give a code.
   std::string secret = upperCaseAscii(trimImportText(cell));
   std::erase_if(secret, [](char c) { return c == ' ' || c == '\t'; });

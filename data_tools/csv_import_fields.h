@@ -10,6 +10,14 @@
 
 namespace brimlode::data_tools {
 
+// Only the ASCII letters a to z raised.
+std::string upperCaseAscii(std::string text);
+
+// The one-time-password block of an "otpauth://" URI: "secret" (empty when absent) as it stands,
+// "algorithm" upper-cased (SHA1), "digits" (6) and "period" (30), a value that is no number
+// counting as absent. None when the URI cannot be read.
+std::optional<core::TotpConfig> readOtpauthUri(std::string_view value);
+
 // An otp cell of a CSV export: an "otpauth://" URI with its secret, algorithm, digits and
 // period, or a bare secret (upper-cased, without blanks) with SHA1, 6 digits and 30 seconds.
 // None when the URI cannot be read.

@@ -116,9 +116,17 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
   }
 }
 
-// A new file beside the path holding the bytes, flushed to the storage device.
+// Whether the open file is a regular file of this user with exactly the mode.
+bool isOwnRegularFileWithMode(int fd, mode_t mode) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & 07777) == mode;
+}
+
+// A new file beside the path holding the bytes, flushed to the storage device. With
+// `requireMode` the bytes go in only once the new file is known to have the mode.
 std::unique_ptr<TemporaryName> writeTemporaryFile(const fs::path& path, std::string_view bytes,
-                                                  mode_t mode) {
+                                                  mode_t mode, bool requireMode = false) {
   int fd = -1;
   // O_EXCL never opens what is already there, a symbolic link included.
   fs::path name = claimUniqueName(path, "Cannot create file", [&](const fs::path& candidate) {
@@ -128,6 +136,9 @@ std::unique_ptr<TemporaryName> writeTemporaryFile(const fs::path& path, std::str
   auto temporary = std::make_unique<TemporaryName>(name);
   FileDescriptor file(fd);
   if (::fchmod(file.get(), mode) != 0) fail("Cannot set file mode", name);
+  if (requireMode && !isOwnRegularFileWithMode(file.get(), mode)) {
+    fail("Cannot make the file private", name, EPERM);
+  }
   writeAll(file.get(), bytes, name);
   if (currentFileSystemCalls().syncFile(file.get()) != 0) fail("Cannot flush file", name);
   if (!file.close()) fail("Cannot close file", name);
@@ -229,6 +240,12 @@ std::optional<std::string> readFileIfExists(const fs::path& path, size_t maxByte
 void writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode) {
   removeLeftoverTemporaryFiles(path);
   replaceFile(path, bytes, mode);
+}
+
+void writePrivateFileAtomically(const fs::path& path, std::string_view bytes) {
+  removeLeftoverTemporaryFiles(path);
+  writeTemporaryFile(path, bytes, S_IRUSR | S_IWUSR, true)->renameOver(path);
+  syncDirectoryOf(path);
 }
 
 void writeFileAtomicallyKeepingBackup(const fs::path& path, const fs::path& backup,

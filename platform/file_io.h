@@ -33,6 +33,10 @@ std::optional<std::string> readFileIfExists(const std::filesystem::path& path,
 // crash.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
 
+// writeFileAtomically with mode 0600 for a secret that no other user may ever read: the bytes go in
+// only after the new file was checked to be this user's regular file with that mode.
+void writePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
 // writeFileAtomically, after the file at the path (when there is one) has become the backup: a
 // second name of the same file, made under a temporary name and renamed over `backup`, so that
 // the backup is replaced atomically without its bytes being written again. Where the file system

@@ -10,6 +10,7 @@
 #include "platform/async/timers.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "shell/crash_reporting_switch.h"
 #include "shell/sync_service_access.h"
 #include "shell/theme_settings.h"
 #include "shell/unlock_session.h"
@@ -29,6 +30,7 @@ struct AppServices {
   platform::Preferences& preferences;
   const platform::Clock& clock;
   platform::Timers& timers;
+  CrashReportingSwitch& crashReporting;
   // The program window's life-cycle (hidden, minimized, focus).
   platform::AppLifecycle& lifecycle;
 
@@ -54,6 +56,8 @@ struct AppServices {
       return clock;
     } else if constexpr (std::is_same_v<Service, platform::Timers>) {
       return timers;
+    } else if constexpr (std::is_same_v<Service, CrashReportingSwitch>) {
+      return crashReporting;
     } else {
       static_assert(std::is_same_v<Service, platform::AppLifecycle>, "not a service of the root");
       return lifecycle;

@@ -160,6 +160,31 @@ switch:checked slider {{ background-color: {accent}; }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 .{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
+list, list row {{ background-color: transparent; color: {text}; }}
+button.{plainButton} {{ color: {text}; }}
+levelbar trough {{ background-image: none; background-color: transparent; border: none; padding: 0; }}
+levelbar block {{
+  min-height: 4px; border: none; border-radius: 2px; background-image: none; box-shadow: none;
+}}
+levelbar block.filled {{ background-color: {accent}; }}
+levelbar block.empty {{ background-color: {border}; }}
+progressbar trough {{ background-image: none; background-color: {border}; border: none; }}
+progressbar progress {{ background-image: none; background-color: {accent}; border: none; }}
+.{success} {{ color: {accent}; }}
+.{warning} {{ color: {warningColour}; }}
+.{danger} {{ color: {error}; }}
+.{muted} {{ color: {secondary}; }}
+.{badge} {{ border-radius: 10px; padding: 1px 8px; font-weight: 700; color: #FFFFFF; }}
+.{badge}.{success} {{ background-color: {accent}; color: {onAccent}; }}
+.{badge}.{warning} {{ background-color: {warningColour}; color: #0A0A0A; }}
+.{badge}.{danger} {{ background-color: {error}; }}
+.{badge}.{muted} {{ background-color: {border}; color: {text}; }}
+.{card}.{dangerCard} {{ border-color: alpha({error}, 0.5); }}
+.{card}.{warningCard} {{ border-color: alpha({warningColour}, 0.5); }}
+.{toneIconBox} {{ border-radius: 8px; min-width: 40px; min-height: 40px; }}
+.{toneIconBox}.{danger} {{ background-color: alpha({error}, 0.15); }}
+.{toneIconBox}.{warning} {{ background-color: alpha({warningColour}, 0.1); }}
+.{toneIconBox}.{success} {{ background-color: alpha({accent}, 0.1); }}
 @define-color strength_track {border};
 .{accentClass} {{ color: {accent}; }}
 .{warningClass} {{
@@ -212,9 +237,15 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
       fmt::arg("sectionClass", style::kSectionTitle),
       fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
-      fmt::arg("accentClass", style::kAccentText), fmt::arg("warningClass", style::kWarningBanner),
-      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle),
-      fmt::arg("mutedClass", style::kMutedButton), fmt::arg("badgeClass", style::kNavigationBadge),
+      fmt::arg("success", style::kToneSuccess), fmt::arg("warning", style::kToneWarning),
+      fmt::arg("danger", style::kToneDanger), fmt::arg("muted", style::kToneMuted),
+      fmt::arg("badge", style::kCountBadge), fmt::arg("warningColour", style::kWarningColour),
+      fmt::arg("plainButton", style::kPlainButton), fmt::arg("card", style::kCard),
+      fmt::arg("dangerCard", style::kDangerCard), fmt::arg("warningCard", style::kWarningCard),
+      fmt::arg("toneIconBox", style::kToneIconBox), fmt::arg("accentClass", style::kAccentText),
+      fmt::arg("warningClass", style::kWarningBanner), fmt::arg("successClass", style::kSuccessBox),
+      fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("mutedClass", style::kMutedButton),
+      fmt::arg("badgeClass", style::kNavigationBadge),
       fmt::arg("railClass", style::kNavigationRail), fmt::arg("navBarClass", style::kNavigationBar),
       fmt::arg("wordBoxClass", style::kRecoveryWordBox),
       fmt::arg("wordCellClass", style::kRecoveryWordCell),

@@ -54,6 +54,21 @@ inline constexpr char kDragHandle[] = "drag-handle";
 inline constexpr char kScrim[] = "scrim";
 inline constexpr char kSectionTitle[] = "section-title";
 inline constexpr char kProgressText[] = "progress-text";
+// Colours that carry a meaning: good (the accent), a warning (orange), bad (the error colour),
+// and neutral (the secondary text colour); on a count badge they colour its background.
+inline constexpr char kToneSuccess[] = "tone-success";
+inline constexpr char kToneWarning[] = "tone-warning";
+inline constexpr char kToneDanger[] = "tone-danger";
+inline constexpr char kToneMuted[] = "tone-muted";
+inline constexpr char kCountBadge[] = "count-badge";
+// A borderless button whose content keeps the text colour (rows and card headers).
+inline constexpr char kPlainButton[] = "plain-button";
+// Cards bordered in half of the error or the warning colour, and an icon box tinted in its tone.
+inline constexpr char kDangerCard[] = "danger-card";
+inline constexpr char kWarningCard[] = "warning-card";
+inline constexpr char kToneIconBox[] = "tone-icon-box";
+// The orange of warnings in both themes.
+inline constexpr char kWarningColour[] = "#FF9900";
 inline constexpr char kAccentText[] = "accent-text";
 inline constexpr char kWarningBanner[] = "warning-banner";
 inline constexpr char kSuccessBox[] = "success-box";

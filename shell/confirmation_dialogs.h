@@ -15,6 +15,9 @@ struct ConfirmationDialog {
   std::string confirmLabel;
   // The confirm button in the error colour.
   bool destructive = false;
+  // Whether Escape, a click outside and back navigation close it (answering none); when false
+  // only its buttons do.
+  bool dismissible = true;
 };
 
 class ConfirmationDialogs {

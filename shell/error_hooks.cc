@@ -1,27 +1,21 @@
 #include "shell/error_hooks.h"
 
-#include <execinfo.h>
-
-#include <cstdlib>
-
 #include "platform/async/unhandled_exception.h"
+#include "platform/brimlode_exception.h"
 #include "platform/logger.h"
+#include "platform/stack_trace.h"
 #include "shell/crash_sink.h"
 
 namespace brimlode::shell {
 
-std::string captureStackTrace() {
-  constexpr int kMaxFrames = 64;
-  void* frames[kMaxFrames];
-  int count = backtrace(frames, kMaxFrames);
-  char** symbols = backtrace_symbols(frames, count);
-  std::string trace;
-  // Frame 0 is this function.
-  for (int i = 1; i < count; ++i) {
-    trace += "#" + std::to_string(i - 1) + " " + (symbols != nullptr ? symbols[i] : "?") + "\n";
+std::string stackTraceOf(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const platform::BrimlodeException& own) {
+    if (!own.stackTrace().empty()) return own.stackTrace().toString();
+  } catch (...) {
   }
-  std::free(symbols);
-  return trace;
+  return platform::StackTrace::capture(1).toString();
 }
 
 void reportZoneError(std::exception_ptr error, const std::string& stackTrace) noexcept {
@@ -30,7 +24,7 @@ void reportZoneError(std::exception_ptr error, const std::string& stackTrace) no
 
 void installZoneErrorHandler() {
   platform::setUnhandledExceptionHandler(
-      [](std::exception_ptr error) { reportZoneError(error, captureStackTrace()); });
+      [](std::exception_ptr error) { reportZoneError(error, stackTraceOf(error)); });
 }
 
 void reportFrameworkError(const FrameworkErrorDetails& details) noexcept {

@@ -5,8 +5,9 @@
 
 namespace brimlode::shell {
 
-// The call stack of the caller, one frame a line.
-std::string captureStackTrace();
+// The stack that belongs to an error, one frame a line ("#i symbol (module+0xoffset)"): where it
+// was made for the program's own exceptions, else the stack of the caller, where it was caught.
+std::string stackTraceOf(std::exception_ptr error);
 
 // The handler of the program's one hook for errors nobody waits for: hands them to the crash
 // sink without waiting. Never throws.

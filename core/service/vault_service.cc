@@ -23,6 +23,7 @@ constexpr char kLastActiveVaultKey[] = "brimlode_last_active_vault_id";
 constexpr int64_t kAutoLockMinutesWithoutData = 5;
 constexpr char kAutofillClearFailed[] =
     "AutofillService.clearAutofillData failed — autofill cache may not be cleared: ";
+constexpr char kAutofillUpdateFailed[] = "Autofill: the entries were not handed over: ";
 
 Task<void> logFailure(Task<void> task, platform::Logger logger, std::string diagnostic) {
   try {
@@ -82,12 +83,7 @@ void VaultService::pushEntriesToAutofill() {
   logger_.info("Autofill: pushing " + std::to_string(entries.size()) +
                " entries to native service");
   // Autofill is a convenience: its failures never reach the vault's own operations.
-  platform::spawn([](AutofillSink& autofill, std::vector<VaultEntry> list) -> Task<void> {
-    try {
-      co_await autofill.updateEntries(std::move(list));
-    } catch (...) {
-    }
-  }(autofill_, std::move(entries)));
+  spawnLoggingFailure(autofill_.updateEntries(std::move(entries)), kAutofillUpdateFailed);
 }
 
 Task<void> VaultService::initialize() {
@@ -305,7 +301,7 @@ std::vector<CrossVaultEntryRow> VaultService::entriesOfUnlockedVaults() const {
   return rows;
 }
 
-void VaultService::setBreachCounts(std::map<std::string, int64_t> counts) {
+void VaultService::setBreachCounts(BreachCounts counts) {
   breachCounts_ = std::move(counts);
   notifyListeners();
 }
@@ -313,7 +309,7 @@ void VaultService::setBreachCounts(std::map<std::string, int64_t> counts) {
 Task<SyncResult> VaultService::syncNow() {
   if (!isUnlocked()) throw VaultServiceException("Tresor ist gesperrt.");
   if (sync_ == nullptr) throw VaultServiceException("Kein Sync-Service konfiguriert.");
-  co_return co_await sync_->syncActiveVault();
+  co_return co_await sync_->syncNow();
 }
 
 void VaultService::startV2Migration(V2Migration migration) {

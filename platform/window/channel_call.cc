@@ -33,11 +33,16 @@ class ResultAwaiter {
 
 }  // namespace
 
+Task<engine::MethodResult> invokeChannel(const engine::MethodChannel& channel, std::string method,
+                                         engine::Variant arguments) {
+  co_return co_await ResultAwaiter(channel, std::move(method), std::move(arguments));
+}
+
 Task<engine::Variant> callChannel(const engine::MethodChannel& channel, std::string method,
                                   engine::Variant arguments) {
   const std::string call = channel.name() + "." + method;
   engine::MethodResult result =
-      co_await ResultAwaiter(channel, std::move(method), std::move(arguments));
+      co_await invokeChannel(channel, std::move(method), std::move(arguments));
   switch (result.kind()) {
     case engine::MethodResult::Kind::success:
       break;

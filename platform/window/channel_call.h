@@ -10,6 +10,10 @@
 
 namespace brimlode::platform {
 
+// Calls `method` on the native side of `channel` and gives its result as it came back.
+Task<engine::MethodResult> invokeChannel(const engine::MethodChannel& channel, std::string method,
+                                         engine::Variant arguments = engine::Variant());
+
 // Calls `method` on the native side of `channel` and gives its result value; throws
 // MissingPluginException when no plug-in handles it and PlatformException for its errors.
 Task<engine::Variant> callChannel(const engine::MethodChannel& channel, std::string method,

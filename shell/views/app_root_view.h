@@ -22,9 +22,11 @@ namespace brimlode::shell::views {
 class AppRootView {
  public:
   // `window` is the toplevel the root is shown in; the root's widget is `widget()`, for the
-  // caller to install. Everything given must outlive the root.
+  // caller to install. Everything given must outlive the root. The navigation observer (the crash
+  // reporter's) hears the start screen's route too.
   AppRootView(Gtk::Window& window, const AppServices& services, PlatformBrightness& brightness,
-              const RouteTable& routes, StartPageFactories pages);
+              const RouteTable& routes, StartPageFactories pages,
+              NavigationListener navigationObserver = {});
   AppRootView(const AppRootView&) = delete;
   AppRootView& operator=(const AppRootView&) = delete;
 

@@ -53,6 +53,7 @@ platform::Task<std::optional<bool>> NavigatorConfirmationDialogs::confirm(
   if (navigator_ == nullptr) co_return std::nullopt;
   platform::Task<Navigator::Result> closed =
       navigator_->push(RouteKind::dialog, RouteSettings{}, [dialog](ScreenContext& context) {
+        context.setDismissible(dialog.dismissible);
         return std::make_unique<PlainWidgetScreen>(
             "ConfirmationDialog", [&] { return buildConfirmationDialog(context, dialog); });
       });

@@ -26,8 +26,8 @@ Gtk::Widget* buildGuarded(const std::string& part, const std::function<Gtk::Widg
   try {
     return build();
   } catch (...) {
-    reportFrameworkError(
-        FrameworkErrorDetails{std::current_exception(), captureStackTrace(), "building " + part});
+    reportFrameworkError(FrameworkErrorDetails{
+        std::current_exception(), stackTraceOf(std::current_exception()), "building " + part});
     return buildErrorPlaceholder();
   }
 }

@@ -15,7 +15,7 @@ void installGtkErrorHook() {
   // glibmm calls its handlers inside the catch block of the failed signal handler, so the error
   // is the current exception.
   Glib::add_exception_handler(
-      [] { reportZoneError(std::current_exception(), captureStackTrace()); });
+      [] { reportZoneError(std::current_exception(), stackTraceOf(std::current_exception())); });
 }
 
 }  // namespace brimlode::shell::views

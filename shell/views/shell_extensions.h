@@ -9,6 +9,7 @@
 #include "core/service/vault_service.h"
 #include "platform/async/task.h"
 #include "shell/app_theme.h"
+#include "shell/navigator.h"
 #include "shell/route_table.h"
 #include "shell/views/forgot_password_screen_view.h"
 #include "shell/views/home_scaffold_view.h"
@@ -34,12 +35,17 @@ struct ShellExtensions {
   SetupRestoreStepFactory setupRestoreStep;
   // The tabs of "Passwort vergessen?" after "Recovery-Code".
   std::vector<ForgotPasswordTab> forgotPasswordTabs;
-  // Started without waiting right after the toolkit is up (the crash reporter's set-up).
+  // Started without waiting right after the toolkit is up under a limit of 10 s (the crash
+  // reporter's set-up).
   std::function<platform::Task<void>()> earlyInitialization;
+  // The root's one navigation observer (the crash reporter's).
+  NavigationListener navigationObserver;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
   // The style rules of the subsystems' screens, added to both themes.
   std::vector<ThemeCssExtension> themeCss;
+  // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
+  std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);

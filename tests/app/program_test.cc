@@ -120,6 +120,20 @@ class ProgramTest : public ::testing::Test {
     return text.substr(begin, text.find('"', begin) - begin);
   }
 
+  // Asks the window to close, as a window manager does for its close button.
+  void closeWindow() {
+    Display* display = server_.display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *window_;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, *window_, False, NoEventMask, &event);
+    XFlush(display);
+  }
+
   TempDir home_;
   PrivateXServer server_;
   std::unique_ptr<ChildProcess> program_;
@@ -143,6 +157,19 @@ TEST_F(ProgramTest, AFreshHomeGetsAWindowAndOneFirstOpenDate) {
   ASSERT_TRUE(waitForWindow(10s));
   paintedBackground();
   EXPECT_EQ(firstOpenDate(), first);
+}
+
+TEST_F(ProgramTest, TheRunningBridgeIsPublishedAndWithdrawnWhenTheProgramEnds) {
+  const fs::path info = home_.path() / "Dokumente/Brimlode/.bridge_info";
+  start();
+  ASSERT_TRUE(waitForWindow(10s)) << program_->errorOutput();
+  ASSERT_TRUE(pollUntil([&] { return fs::exists(info); }, 10s));
+  EXPECT_EQ(fs::status(info).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_NE(readFileText(info).find(fmt::format("\"pid\":{}", program_->pid())), std::string::npos);
+  closeWindow();
+  ASSERT_EQ(program_->waitForExit(10s), 0) << program_->errorOutput();
+  EXPECT_FALSE(fs::exists(info));
 }
 
 struct ThemeCase {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/brimlode_exception.h"
 #include "shell/error_hooks.h"
@@ -16,6 +17,7 @@
 #include "tests/shell/view_test_support.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/virtual_clock.h"
 
 namespace brimlode::app {
 namespace {
@@ -64,6 +66,32 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<RunningApp> app_;
   bool ran_ = false;
 };
+
+// A set-up that waits on a clock nobody moves.
+platform::Task<void> neverEnding(brimlode::testing::VirtualClock* clock, bool* started) {
+  *started = true;
+  co_await clock->delay(std::chrono::hours(1));
+}
+
+TEST_F(StartupTest, ACrashReporterSetUpThatNeverEndsDelaysNoFirstFrame) {
+  brimlode::testing::VirtualClock stopped;
+  bool started = false;
+  extensions_.earlyInitialization = [&stopped, &started] {
+    return neverEnding(&stopped, &started);
+  };
+  std::vector<std::string> navigation;
+  extensions_.navigationObserver = [&navigation](shell::NavigationEvent event,
+                                                 const shell::Route* route, const shell::Route*) {
+    if (event == shell::NavigationEvent::push) navigation.push_back(shell::routeName(route));
+  };
+
+  start();
+
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(ran_);
+  EXPECT_EQ(navigation, std::vector<std::string>{"StartScreen"})
+      << "the root's observer missed the start screen";
+}
 
 struct FailingStep {
   const char* label;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/memory_secure_storage.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/virtual_clock.h"
@@ -20,7 +21,8 @@ class SyncServiceTest : public ::testing::Test {
   brimlode::testing::TempDir store_;
   platform::Preferences preferences_{store_.path() / "preferences.json"};
   brimlode::testing::VirtualClock clock_;
-  SyncService sync_{preferences_, clock_};
+  platform::MemorySecureStorage secureStorage_;
+  SyncService sync_{preferences_, clock_, clock_, secureStorage_};
 };
 
 TEST_F(SyncServiceTest, StartsLocalWithNothingRunningPendingOrFailed) {
@@ -32,10 +34,10 @@ TEST_F(SyncServiceTest, StartsLocalWithNothingRunningPendingOrFailed) {
   EXPECT_FALSE(sync_.isConnected());
 }
 
-TEST_F(SyncServiceTest, RestoringAProviderKeepsTheServiceLocalAndThePreferenceAsItWas) {
+TEST_F(SyncServiceTest, WithoutABackEndToRestoreTheServiceStaysLocalAndThePreferenceAsItWas) {
   for (std::optional<std::string> saved :
        {std::optional<std::string>(), std::optional<std::string>("local"),
-        std::optional<std::string>("pellix"), std::optional<std::string>("dropbox")}) {
+        std::optional<std::string>("ftp"), std::optional<std::string>("dropbox")}) {
     SCOPED_TRACE(saved.value_or("(absent)"));
     if (saved) preferences_.setString(kSyncActiveProviderPreference, *saved);
     int notified = 0;
@@ -49,9 +51,10 @@ TEST_F(SyncServiceTest, RestoringAProviderKeepsTheServiceLocalAndThePreferenceAs
   }
 }
 
-TEST_F(SyncServiceTest, AnUnreadableSavedProviderReachesTheCaller) {
+TEST_F(SyncServiceTest, AnUnreadableSavedProviderIsNone) {
   preferences_.setInt(kSyncActiveProviderPreference, 3);
-  EXPECT_THROW(brimlode::testing::runUntilComplete(sync_.restoreProvider()), platform::TypeError);
+  EXPECT_FALSE(brimlode::testing::runUntilComplete(sync_.restoreProvider()));
+  EXPECT_EQ(sync_.activeProvider(), core::SyncProvider::local);
 }
 
 TEST_F(SyncServiceTest, ChangesWithinTheDebounceArmOneTimer) {

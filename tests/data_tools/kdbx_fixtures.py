@@ -1,8 +1,9 @@
 """Makes the KDBX files of the reader's tests with other programs and writes them base64-encoded.
 
 stdin: {"kind": ..., "password": ...}. Kinds: "keepassxc-create" (an empty database of
-keepassxc-cli db-create), "keepassxc-import" and "keepassxc-import-customdata" (keepassxc-cli
-import of the content set, the second with an entry's CustomData), "pykeepass" (pykeepass's
+keepassxc-cli db-create), "keepassxc-import", "keepassxc-import-customdata" and
+"keepassxc-import-mapping" (keepassxc-cli import of the content set, the second with an entry's
+CustomData, the third with untitled entries in the root group), "pykeepass" (pykeepass's
 create_database with the content set), "pykeepass-chacha20-argon2id" (the same with the ChaCha20
 cipher and Argon2id).
 """
@@ -22,7 +23,7 @@ OTP = "otpauth://totp/Forum:anna?secret=JBSWY3DPEHPK3PXP&period=30&digits=6"
 CREATED = "2020-01-02T03:04:05Z"
 
 
-def keepass_xml(custom_data):
+def keepass_xml(custom_data, mapping):
     extra = "<CustomData><Item><Key>k</Key><Value>v</Value></Item></CustomData>" if custom_data else ""
     def string(key, value, protect=False):
         flag = ' ProtectInMemory="True"' if protect else ""
@@ -47,10 +48,20 @@ def keepass_xml(custom_data):
                string("Geheimnis", "s3", True) + "</Entry>")
     recycled = ("<Entry><UUID>AAAAAAAAAAAAAAAAAAAAFA==</UUID>" + times() +
                 string("Title", "Gelöscht") + string("Password", "weg", True) + "</Entry>")
+    # Without a title: a URL and a password, a password alone (with an empty field and a legacy
+    # TOTP pair), and notes alone.
+    untitled = ("<Entry><UUID>AAAAAAAAAAAAAAAAAAAAFQ==</UUID>" + times() +
+                string("URL", "https://nur-url.example") + string("Password", "u1", True) +
+                "</Entry>"
+                "<Entry><UUID>AAAAAAAAAAAAAAAAAAAAFg==</UUID>" + times() +
+                string("UserName", "") + string("Password", "p1", True) + string("Leer", "") +
+                string("TOTP Seed", "GEZD GNBV") + string("TOTP Settings", "60;8") + "</Entry>"
+                "<Entry><UUID>AAAAAAAAAAAAAAAAAAAAFw==</UUID>" + times() +
+                string("Notes", "nur Notizen") + "</Entry>") if mapping else ""
     return ('<?xml version="1.0" encoding="utf-8" standalone="yes"?><KeePassFile><Meta>'
             "<Generator>test</Generator><RecycleBinEnabled>True</RecycleBinEnabled>"
             "<RecycleBinUUID>AAAAAAAAAAAAAAAAAAAABA==</RecycleBinUUID></Meta><Root>"
-            "<Group><UUID>AAAAAAAAAAAAAAAAAAAAAQ==</UUID><Name>Root</Name>"
+            "<Group><UUID>AAAAAAAAAAAAAAAAAAAAAQ==</UUID><Name>Root</Name>" + untitled +
             "<Group><UUID>AAAAAAAAAAAAAAAAAAAAAg==</UUID><Name>Internet</Name>" + forum +
             "<Group><UUID>AAAAAAAAAAAAAAAAAAAAAw==</UUID><Name>Mail</Name>" + history +
             "</Group></Group>"
@@ -114,7 +125,7 @@ with tempfile.TemporaryDirectory() as folder:
     elif kind.startswith("keepassxc-import"):
         source = os.path.join(folder, "in.xml")
         with open(source, "w", encoding="utf-8") as out:
-            out.write(keepass_xml(kind.endswith("customdata")))
+            out.write(keepass_xml(kind.endswith("customdata"), kind.endswith("mapping")))
         keepassxc(folder, ["import", "-q", "-p", source, path], answers)
     elif kind == "pykeepass":
         pykeepass_database(path, small_argon2)

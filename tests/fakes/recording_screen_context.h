@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +40,8 @@ class RecordingScreenContext {
   struct Dialogs final : shell::ConfirmationDialogs {
     platform::Task<std::optional<bool>> confirm(shell::ConfirmationDialog dialog) override {
       asked.push_back(dialog.title);
+      questions.push_back(dialog);
+      if (whileOpen) whileOpen();
       std::optional<bool> answer;
       if (!answers.empty()) {
         answer = answers.front();
@@ -47,7 +50,9 @@ class RecordingScreenContext {
       co_return answer;
     }
     std::vector<std::string> asked;
-    std::deque<std::optional<bool>> answers;  // none once used up
+    std::vector<shell::ConfirmationDialog> questions;  // each as it was asked
+    std::function<void()> whileOpen;                   // runs before each answer
+    std::deque<std::optional<bool>> answers;           // none once used up
   };
   struct Links final : shell::LinkOpener {
     bool open(const std::string& address) override {

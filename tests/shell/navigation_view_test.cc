@@ -164,41 +164,41 @@ TEST_F(NavigationViewTest, ABarActionRunsOnceAndADisposedScreenShowsNothing) {
   EXPECT_EQ(navigator().depth(), 1u);
 }
 
-TEST_F(NavigationViewTest, DialogsAnswerTrueFalseOrNothingAndABusyOneStaysOpen) {
+TEST_F(NavigationViewTest, DialogsAnswerTrueFalseOrNothingAndABusyOrButtonOnlyOneStaysOpen) {
   const ConfirmationDialog question{"Tresor löschen?", "Alle Einträge gehen verloren.", "Abbrechen",
                                     "Löschen", true};
   struct Answer {
     bool done = false;
     std::optional<bool> value;
   };
-  auto ask = [&] {
+  auto ask = [&](const ConfirmationDialog& dialog) {
     auto answer = std::make_shared<Answer>();
     platform::spawn([](ConfirmationDialogs& dialogs, ConfirmationDialog dialog,
                        std::shared_ptr<Answer> out) -> platform::Task<void> {
       out->value = co_await dialogs.confirm(dialog);
       out->done = true;
-    }(shell_->dialogs(), question, answer));
+    }(shell_->dialogs(), dialog, answer));
     testing::snapshot(*window_);
     return answer;
   };
 
-  auto confirmed = ask();
+  auto confirmed = ask(question);
   testing::clickWidget(*testing::buttonLabelled(topWidget(), "Löschen"));
   EXPECT_TRUE(confirmed->done);
   EXPECT_EQ(confirmed->value, true);
-  auto cancelled = ask();
+  auto cancelled = ask(question);
   testing::clickWidget(*testing::buttonLabelled(topWidget(), "Abbrechen"));
   EXPECT_EQ(cancelled->value, false);
-  auto escaped = ask();
+  auto escaped = ask(question);
   testing::pressKey(*window_, GDK_KEY_Escape);
   EXPECT_TRUE(escaped->done);
   EXPECT_EQ(escaped->value, std::nullopt);
-  auto outside = ask();
+  auto outside = ask(question);
   testing::clickWidgetAt(*shell_->navigatorView().scrimOf(*navigator().top()), 4, 4);
   EXPECT_TRUE(outside->done);
   EXPECT_EQ(outside->value, std::nullopt);
 
-  auto busy = ask();
+  auto busy = ask(question);
   Route* dialog = navigator().top();
   dialog->setDismissible(false);
   testing::pressKey(*window_, GDK_KEY_Escape);
@@ -208,6 +208,15 @@ TEST_F(NavigationViewTest, DialogsAnswerTrueFalseOrNothingAndABusyOneStaysOpen) 
   EXPECT_EQ(navigator().top(), dialog);
   testing::clickWidget(*testing::buttonLabelled(topWidget(), "Löschen"));
   EXPECT_EQ(busy->value, true);
+
+  ConfirmationDialog buttonsOnly = question;
+  buttonsOnly.dismissible = false;
+  auto warning = ask(buttonsOnly);
+  testing::pressKey(*window_, GDK_KEY_Escape);
+  testing::clickWidgetAt(*shell_->navigatorView().scrimOf(*navigator().top()), 4, 4);
+  EXPECT_FALSE(warning->done);
+  testing::clickWidget(*testing::buttonLabelled(topWidget(), "Abbrechen"));
+  EXPECT_EQ(warning->value, false);
 
   // A page opened by name gets what its screen closes with.
   std::shared_ptr<Opened> feedback = await(navigator().pushNamed("/feedback"));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,7 +40,7 @@ struct ScriptedAnswer {
 struct LoggedRequest {
   int64_t timeMicros;
   std::string method;
-  std::string path;
+  std::string path;  // as the client sent it, percent-encoded
   HeaderList headers;
   std::string body;
 };
@@ -60,6 +61,9 @@ class LoopbackHttpsServer {
   std::string url(const std::string& path) const;
 
   void script(ScriptedAnswer answer) { script_.push_back(std::move(answer)); }
+  // Answers every request by the function, in place of the script (fakes of whole services).
+  using Responder = std::function<ScriptedAnswer(const LoggedRequest&)>;
+  void respondWith(Responder responder) { responder_ = std::move(responder); }
   const std::vector<LoggedRequest>& requests() const { return requests_; }
 
  private:
@@ -72,6 +76,7 @@ class LoopbackHttpsServer {
   SoupServer* server_ = nullptr;
   int port_ = 0;
   std::deque<ScriptedAnswer> script_;
+  Responder responder_;
   std::vector<LoggedRequest> requests_;
   std::vector<platform::TimerHandle> delayed_;
 };

@@ -1,6 +1,7 @@
 #include "tests/support/virtual_clock.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 namespace brimlode::testing {
@@ -61,6 +62,12 @@ void VirtualClock::advanceBy(std::chrono::milliseconds duration) {
 size_t VirtualClock::pendingTimerCount() const {
   return std::count_if(timers_.begin(), timers_.end(),
                        [](const auto& timer) { return timer->pending; });
+}
+
+std::optional<std::chrono::microseconds> VirtualClock::timeToNextTimer() const {
+  std::shared_ptr<Timer> next = nextDueBy(INT64_MAX);
+  if (!next) return std::nullopt;
+  return std::chrono::microseconds(next->dueMicros - nowMicros_);
 }
 
 }  // namespace brimlode::testing

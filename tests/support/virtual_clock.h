@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/async/timers.h"
@@ -30,6 +31,8 @@ class VirtualClock final : public platform::Clock, public platform::Timers {
   void advanceBy(std::chrono::milliseconds duration);
   // Timers that are neither cancelled nor (one-shot) fired.
   size_t pendingTimerCount() const;
+  // How long until the next pending timer falls due; none without one.
+  std::optional<std::chrono::microseconds> timeToNextTimer() const;
 
  private:
   struct Timer {

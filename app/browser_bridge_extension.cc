@@ -1,0 +1,29 @@
+#include "app/browser_bridge_extension.h"
+
+#include "bridge/browser_bridge.h"
+#include "engine/executable_directory.h"
+#include "engine/lifecycle.h"
+#include "platform/clock.h"
+
+namespace brimlode::app {
+namespace {
+
+bridge::BrowserBridge& processBridge() {
+  static bridge::BrowserBridge instance(platform::systemClock(), engine::executableDirectory());
+  return instance;
+}
+
+}  // namespace
+
+void addBrowserBridge(shell::views::ShellExtensions& extensions) {
+  extensions.servicesStarted.push_back(
+      [](core::VaultService& vault, core::BiometricService& biometric) {
+        static const platform::Subscription stopAtShutdown =
+            engine::onLifecycleStateChanged([](engine::LifecycleState state) {
+              if (state == engine::LifecycleState::detached) processBridge().stop();
+            });
+        return processBridge().start(vault, &biometric);
+      });
+}
+
+}  // namespace brimlode::app

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/views/shell_extensions.h"
+
+namespace brimlode::app {
+
+// Adds the browser bridge's start to the start-up steps. The process has one bridge; it stops
+// (server closed, bridge info file withdrawn) when the application shuts down.
+void addBrowserBridge(shell::views::ShellExtensions& extensions);
+
+}  // namespace brimlode::app
