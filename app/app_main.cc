@@ -21,12 +21,12 @@ namespace {
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
+    collected.syncNowQuietly = &cloud::syncNowQuietly;
     vault_ui::views::addVaultScreens(collected);
-    // Last: the home screen takes the pages the subsystems registered.
+    // The home screen takes the pages the subsystems registered before.
     shell::views::addShellPages(collected);
     collected.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
-    collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
     data_tools::views::addDataToolsPages(collected);
     return collected;

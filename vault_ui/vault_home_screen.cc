@@ -16,9 +16,10 @@ VaultHomeWatch VaultHomeWatch::of(const core::VaultService& service) {
 }
 
 VaultHomeScreen::VaultHomeScreen(shell::ScreenContext context, core::VaultService& service,
-                                 platform::Timers& timers)
+                                 platform::Timers& timers, QuietSync quietSync)
     : context_(std::move(context)),
       service_(service),
+      quietSync_(std::move(quietSync)),
       search_(timers,
               [this](std::string query) {
                 changeFilter([this, &query] { filter_.searchQuery = std::move(query); });
@@ -138,6 +139,20 @@ Task<void> VaultHomeScreen::toggleFavorite(EntryRowPtr row) {
 Task<void> VaultHomeScreen::deleteEntry(EntryRowPtr row) {
   if (!offersRowChanges(*row)) co_return;
   co_await confirmAndDeleteEntry(context_, service_, *row->entry, row->vaultId);
+}
+
+Task<void> VaultHomeScreen::refresh() {
+  if (!quietSync_ || refreshing_) co_return;
+  shell::ScreenContext context = context_;
+  state_.update([this] { refreshing_ = true; });
+  try {
+    Task<void> syncing = quietSync_(service_);
+    co_await syncing;
+  } catch (...) {
+    // Nothing is shown of a failed refresh.
+  }
+  if (!context.shown()) co_return;
+  state_.update([this] { refreshing_ = false; });
 }
 
 void VaultHomeScreen::newEntry() {

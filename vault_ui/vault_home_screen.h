@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,8 +42,11 @@ struct VaultHomeWatch {
 // filters live as long as the page. The view redraws on state().
 class VaultHomeScreen {
  public:
+  // The sync subsystem's quiet manual sync, the page's refresh; none without that subsystem.
+  using QuietSync = std::function<platform::Task<void>(core::VaultService& vault)>;
+
   VaultHomeScreen(shell::ScreenContext context, core::VaultService& service,
-                  platform::Timers& timers);
+                  platform::Timers& timers, QuietSync quietSync = {});
   VaultHomeScreen(const VaultHomeScreen&) = delete;
   VaultHomeScreen& operator=(const VaultHomeScreen&) = delete;
 
@@ -106,6 +110,12 @@ class VaultHomeScreen {
   // "Neuer Eintrag" and "Ersten Eintrag erstellen".
   void newEntry();
 
+  // The refresh (a pull past the top, F5): offered only with the quiet sync; its indicator shows
+  // until the sync ends; a failure shows nothing. A refresh while one runs does nothing.
+  bool offersRefresh() const { return static_cast<bool>(quietSync_); }
+  bool refreshing() const { return refreshing_; }
+  platform::Task<void> refresh();
+
  private:
   // Works out, in this order, the mode, the listed rows, the reuse set, the locked vaults and
   // whether filters are active; then the view redraws.
@@ -114,6 +124,8 @@ class VaultHomeScreen {
 
   shell::ScreenContext context_;
   core::VaultService& service_;
+  QuietSync quietSync_;
+  bool refreshing_ = false;
   shell::ScreenState state_;
   VaultListFilter filter_;
   SearchController search_;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/async/spawn.h"
 #include "tests/fakes/recording_screen_context.h"
 #include "tests/vault_ui/home_list_fixture.h"
 #include "vault_ui/entry_actions.h"
@@ -231,6 +232,31 @@ TEST_F(VaultHomeScreenTest, EmptyVaultWelcomesAndNewEntryOpensTheEditor) {
   EXPECT_FALSE(home().showsNewEntryButton());
   home().newEntry();
   EXPECT_EQ(screen_.navigation, (Ids{"push /entry/new"}));
+}
+
+TEST_F(VaultHomeScreenTest, RefreshesWithTheQuietSyncAndShowsNothingOfAFailure) {
+  EXPECT_FALSE(home().offersRefresh());
+  int syncs = 0;
+  bool fails = false;
+  VaultHomeScreen refreshing(screen_.context(), service(), clock_,
+                             [&](core::VaultService&) -> platform::Task<void> {
+                               ++syncs;
+                               co_await clock_.delay(1s);
+                               if (fails) throw std::runtime_error("offline");
+                             });
+  EXPECT_TRUE(refreshing.offersRefresh());
+  for (bool failing : {false, true}) {
+    fails = failing;
+    platform::spawn(refreshing.refresh());
+    EXPECT_TRUE(refreshing.refreshing());
+    // A second pull while the first runs starts no second sync.
+    platform::spawn(refreshing.refresh());
+    clock_.advanceBy(1s);
+    testing::drainMainContext();
+    EXPECT_FALSE(refreshing.refreshing());
+  }
+  EXPECT_EQ(syncs, 2);
+  EXPECT_FALSE(screen_.snacks.current().has_value());
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ class VaultHomeViewTest : public testing::HomeListTest {
   shell::RouteTable routes_;
   std::optional<shell::views::WindowShell> shell_;
   std::optional<platform::Task<shell::Navigator::Result>> page_;
+  std::vector<platform::Task<shell::Navigator::Result>> pages_;
   VaultHomeView* view_ = nullptr;
   platform::Subscription observer_;
   Texts navigation_;
@@ -331,6 +332,35 @@ TEST_F(VaultHomeViewTest, OpeningARowOfAnotherVaultSwitchesToItFirst) {
   iterateMainContextWhile([this] { return navigation_.empty(); });
   EXPECT_EQ(navigation_, (Texts{"/entry/detail in Arbeit"}));
   EXPECT_EQ(detailIds_, (Texts{"b1"}));
+}
+
+TEST_F(VaultHomeViewTest, F5RefreshesWithASpinnerOnlyWhenThereIsAQuietSync) {
+  home().listScroller().grab_focus();
+  testing::pressBoundKey(*window_, GDK_KEY_F5);
+  settle();
+  EXPECT_FALSE(home().refreshIndicator().is_visible());
+
+  int syncs = 0;
+  VaultHomeView* refreshing = nullptr;
+  pages_.push_back(
+      shell_->navigator().push(shell::RouteKind::page, {}, [&](shell::ScreenContext& context) {
+        auto view = std::make_unique<VaultHomeView>(
+            context, service(), clock_, [&](core::VaultService&) -> platform::Task<void> {
+              ++syncs;
+              co_await clock_.delay(1s);
+            });
+        refreshing = view.get();
+        return view;
+      }));
+  settle();
+  refreshing->list().get_row_at_index(0)->grab_focus();
+  testing::pressBoundKey(*window_, GDK_KEY_F5);
+  settle();
+  EXPECT_EQ(syncs, 1);
+  EXPECT_TRUE(refreshing->refreshIndicator().is_visible());
+  clock_.advanceBy(1s);
+  settle();
+  EXPECT_FALSE(refreshing->refreshIndicator().is_visible());
 }
 
 TEST_F(VaultHomeViewTest, TheAccessibilityBusReadsCountChipsAndTitles) {

@@ -57,8 +57,8 @@ Gtk::Button* iconTextButton(const std::string& icon, const std::string& text, bo
 }  // namespace
 
 VaultHomeView::VaultHomeView(shell::ScreenContext& context, core::VaultService& service,
-                             platform::Timers& timers) {
-  controller_.emplace(context, service, timers);
+                             platform::Timers& timers, VaultHomeScreen::QuietSync quietSync) {
+  controller_.emplace(context, service, timers, std::move(quietSync));
   root_ = shell::views::buildGuarded("VaultHomeScreen", [this] { return build(); });
   stateWatch_ = controller_->state().addListener([this] { scheduleRefresh(); });
 }
@@ -113,6 +113,13 @@ Gtk::Widget* VaultHomeView::build() {
   countLine->pack_start(*lockedNote_, Gtk::PACK_EXPAND_WIDGET);
   column->pack_start(*countLine, Gtk::PACK_SHRINK);
 
+  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+  spinner->set_size_request(24, 24);
+  spinner->property_margin() = 8;
+  spinner->start();
+  refreshIndicator_ = spinner;
+  column->pack_start(*spinner, Gtk::PACK_SHRINK);
+
   area_ = Gtk::make_managed<Gtk::Stack>();
   scroller_ = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -135,6 +142,11 @@ Gtk::Widget* VaultHomeView::build() {
   scroller_->add(*listColumn_);
   list_->set_focus_vadjustment(scroller_->get_vadjustment());
   scroller_->get_vadjustment()->signal_value_changed().connect([this] { scheduleLoadingCheck(); });
+  scroller_->signal_edge_overshot().connect([this](Gtk::PositionType edge) {
+    if (edge == Gtk::POS_TOP && controller_->offersRefresh()) {
+      platform::spawn(controller_->refresh());
+    }
+  });
   scroller_->get_vadjustment()->signal_changed().connect([this] { scheduleLoadingCheck(); });
   area_->add(*scroller_, "list");
   empty_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
@@ -156,9 +168,15 @@ Gtk::Widget* VaultHomeView::build() {
   newEntry_->property_margin() = 16;
   newEntry_->signal_clicked().connect([this] { controller_->newEntry(); });
   overlay->add_overlay(*newEntry_);
+  overlay->signal_key_press_event().connect([this](GdkEventKey* event) {
+    if (event->keyval != GDK_KEY_F5 || !controller_->offersRefresh()) return false;
+    platform::spawn(controller_->refresh());
+    return true;
+  });
 
   overlay->show_all();
-  for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*>{strip_, lockedNote_, newEntry_}) {
+  for (Gtk::Widget* part :
+       std::initializer_list<Gtk::Widget*>{strip_, lockedNote_, newEntry_, refreshIndicator_}) {
     part->set_no_show_all(true);
   }
   buildSortPopover();
@@ -231,6 +249,7 @@ void VaultHomeView::refresh() {
   refreshList();
   refreshEmptyState();
   setShown(*newEntry_, controller_->showsNewEntryButton());
+  setShown(*refreshIndicator_, controller_->refreshing());
 }
 
 void VaultHomeView::refreshChips() {

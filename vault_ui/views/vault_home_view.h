@@ -29,12 +29,13 @@ namespace brimlode::vault_ui::views {
 // bar, the count line, the paged list or an empty state, and the floating "Neuer Eintrag". A row
 // opens with a click or Enter; its menu (right click, the Menu key, Shift+F10) holds "Favorit" or
 // "Entfernen" and "Löschen", which Delete starts too. The list grows by 50 rows whenever its
-// loading row comes into view, End and Page Down included. Redraws once per turn of the loop
+// loading row comes into view, End and Page Down included. With the quiet sync, F5 and a pull
+// past the list's top refresh, with a spinner above the list. Redraws once per turn of the loop
 // after the controller changed.
 class VaultHomeView final : public shell::views::WidgetScreen {
  public:
   VaultHomeView(shell::ScreenContext& context, core::VaultService& service,
-                platform::Timers& timers);
+                platform::Timers& timers, VaultHomeScreen::QuietSync quietSync = {});
   ~VaultHomeView() override;
 
   std::string typeName() const override { return "VaultHomeScreen"; }
@@ -56,6 +57,8 @@ class VaultHomeView final : public shell::views::WidgetScreen {
   Gtk::Widget* loadingRow() const { return loadingRow_; }
   Gtk::Widget& emptyState() { return *empty_; }
   Gtk::Button& newEntryButton() { return *newEntry_; }
+  // The refresh's indicator above the list.
+  Gtk::Widget& refreshIndicator() { return *refreshIndicator_; }
   // The menu of the row last asked for one, none before.
   Gtk::Popover* rowMenu() const { return rowMenu_.get(); }
   // Opens the menu of the row at the index, as a right click does.
@@ -101,6 +104,7 @@ class VaultHomeView final : public shell::views::WidgetScreen {
   Gtk::Widget* loadingRow_ = nullptr;
   Gtk::Box* empty_ = nullptr;
   Gtk::Button* newEntry_ = nullptr;
+  Gtk::Widget* refreshIndicator_ = nullptr;
   std::unique_ptr<Gtk::Popover> rowMenu_;
 
   std::vector<vault_ui::VaultChip> shownChips_;

@@ -9,10 +9,12 @@
 
 namespace brimlode::vault_ui::views {
 
-std::unique_ptr<shell::views::WidgetScreen> makeVaultHomePage(shell::ScreenContext& context) {
+std::unique_ptr<shell::views::WidgetScreen> makeVaultHomePage(
+    shell::ScreenContext& context, VaultHomeScreen::QuietSync quietSync) {
   const shell::AppServices* services = context.appServices();
   if (services == nullptr) throw std::logic_error("the vault home needs the root's services");
-  return std::make_unique<VaultHomeView>(context, services->vault, services->timers);
+  return std::make_unique<VaultHomeView>(context, services->vault, services->timers,
+                                         std::move(quietSync));
 }
 
 std::unique_ptr<shell::RouteScreen> makeEntryDetailPage(shell::ScreenContext& context,
@@ -27,7 +29,10 @@ std::unique_ptr<shell::RouteScreen> makeEntryDetailPage(shell::ScreenContext& co
 }
 
 void addVaultScreens(shell::views::ShellExtensions& extensions) {
-  extensions.homePages.vault = makeVaultHomePage;
+  extensions.homePages.vault = [quietSync =
+                                    extensions.syncNowQuietly](shell::ScreenContext& context) {
+    return makeVaultHomePage(context, quietSync);
+  };
   extensions.routePages.emplace_back("/entry/detail", makeEntryDetailPage);
   extensions.themeCss.push_back(vaultScreenCss);
 }
