@@ -11,6 +11,7 @@
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
 #include "shell/views/shell_pages.h"
+#include "vault_ui/views/vault_screens.h"
 
 namespace brimlode::app {
 namespace {
@@ -26,6 +27,8 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
     data_tools::views::addDataToolsPages(collected);
+    vault_ui::views::addVaultScreens(collected);
+    // Last: the home screen copies the pages the subsystems registered before.
     shell::views::addShellPages(collected);
     return collected;
   }();

@@ -2,18 +2,42 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "shell/snack_bar_host.h"
 
 namespace brimlode::shell {
 
 namespace {
 
+std::vector<ThemeCssExtension>& cssExtensions() {
+  static std::vector<ThemeCssExtension> extensions;
+  return extensions;
+}
+
 AppTheme themeOf(Brightness brightness, ThemePalette palette) {
   std::string css = themeCss(palette);
+  for (const ThemeCssExtension& extension : cssExtensions()) css += extension(brightness, palette);
   return AppTheme{brightness, std::move(palette), std::move(css)};
 }
 
+struct BuiltThemes {
+  AppTheme dark = buildDarkTheme();
+  AppTheme light = buildLightTheme();
+};
+
+BuiltThemes& builtThemes() {
+  static BuiltThemes themes;
+  return themes;
+}
+
 }  // namespace
+
+void addThemeCssExtension(ThemeCssExtension extension) {
+  cssExtensions().push_back(std::move(extension));
+  // The themes handed out so far stay the same objects, now with the new rules.
+  builtThemes() = BuiltThemes{};
+}
 
 AppTheme buildDarkTheme() {
   return themeOf(Brightness::dark, {.accent = "#00DD44",
@@ -40,9 +64,8 @@ AppTheme buildLightTheme() {
 }
 
 const AppTheme& themeFor(Brightness brightness) {
-  static const AppTheme dark = buildDarkTheme();
-  static const AppTheme light = buildLightTheme();
-  return brightness == Brightness::dark ? dark : light;
+  BuiltThemes& themes = builtThemes();
+  return brightness == Brightness::dark ? themes.dark : themes.light;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace brimlode::shell {
@@ -25,6 +26,13 @@ struct AppTheme {
   ThemePalette palette;
   std::string css;
 };
+
+// Style rules a subsystem adds to both themes, made from each theme's brightness and palette.
+using ThemeCssExtension =
+    std::function<std::string(Brightness brightness, const ThemePalette& palette)>;
+// The rules join every theme built from now on and the two that themeFor() gives. Start-up adds
+// them before any screen is styled.
+void addThemeCssExtension(ThemeCssExtension extension);
 
 AppTheme buildDarkTheme();
 AppTheme buildLightTheme();
