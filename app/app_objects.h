@@ -14,10 +14,12 @@
 #include "platform/libsecret_storage.h"
 #include "platform/polkit_local_authentication.h"
 #include "platform/preferences.h"
+#include "platform/window/engine_app_lifecycle.h"
 #include "shell/app_services.h"
 #include "shell/gio_link_opener.h"
 #include "shell/review_prompt.h"
 #include "shell/theme_settings.h"
+#include "shell/unlock_session.h"
 
 namespace brimlode::app {
 
@@ -42,10 +44,12 @@ class AppObjects {
   core::UnlockLockout lockout;
   // Where the drive sign-ins open the provider's page.
   shell::GioLinkOpener links;
+  shell::UnlockSession unlockSession;
   cloud::SyncService sync;
   shell::ThemeSettings theme;
   shell::UnavailableReviewDialog reviewDialog;
   shell::ReviewPrompt review;
+  platform::EngineAppLifecycle lifecycle;
   shell::AppServices services;
 };
 

@@ -46,7 +46,9 @@ TEST_F(CloudApiClientTest, TwoRequestsAnswered401ShareOneRefreshAndAreSentOnceMo
 
   auto first = testing::startTracked(client_->get("/probe"));
   auto second = testing::startTracked(client_->get("/probe"));
-  waitUntil([&] { return fake_.refreshCount() == 1; });
+  waitUntil([&] {
+    return fake_.refreshCount() == 1 && fake_.requestsTo("GET", "/api/probe").size() == 2;
+  });
   clock_.advanceBy(300ms);
   waitFor(first);
   waitFor(second);

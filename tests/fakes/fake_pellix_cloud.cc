@@ -294,13 +294,40 @@ ScriptedAnswer FakePellixCloud::respond(const LoggedRequest& request) {
   return answer;
 }
 
+void FakePellixCloud::routeSegment(const std::string& method, const std::string& prefix,
+                                   const std::string& suffix, Handler handler, bool needsSession) {
+  routes_.push_back({method, prefix, false, std::move(handler), needsSession, suffix});
+}
+
+namespace {
+
+bool isSegmentBetween(const std::string& path, const std::string& prefix,
+                      const std::string& suffix) {
+  if (path.size() <= prefix.size() + suffix.size() || !path.starts_with(prefix) ||
+      !path.ends_with(suffix)) {
+    return false;
+  }
+  return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()).find('/') ==
+         std::string::npos;
+}
+
+}  // namespace
+
 const FakePellixCloud::Route* FakePellixCloud::findRoute(const LoggedRequest& request) const {
-  // Exact paths first, then the longest prefix.
+  // Exact paths first, then segment routes, then the longest prefix.
   const Route* best = nullptr;
+  bool bestIsSegment = false;
   for (const Route& candidate : routes_) {
     if (candidate.method != request.method) continue;
+    if (!candidate.suffix.empty()) {
+      if (!bestIsSegment && isSegmentBetween(request.path, candidate.path, candidate.suffix)) {
+        best = &candidate;
+        bestIsSegment = true;
+      }
+      continue;
+    }
     if (!candidate.prefix && candidate.path == request.path) return &candidate;
-    if (candidate.prefix && request.path.starts_with(candidate.path) &&
+    if (candidate.prefix && !bestIsSegment && request.path.starts_with(candidate.path) &&
         (best == nullptr || candidate.path.size() > best->path.size())) {
       best = &candidate;
     }

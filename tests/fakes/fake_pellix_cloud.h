@@ -82,6 +82,10 @@ class FakePellixCloud {
              bool needsSession = true);
   void routePrefix(const std::string& method, const std::string& prefix, Handler handler,
                    bool needsSession = true);
+  // Adds a route for the paths prefix + one segment without "/" + suffix, such as
+  // "/api/vaults/{id}/members"; it is chosen before every prefix route.
+  void routeSegment(const std::string& method, const std::string& prefix, const std::string& suffix,
+                    Handler handler, bool needsSession = true);
 
   // The vaults the fake stores.
   void seedVault(const std::string& id, const std::string& text, const std::string& name = {});
@@ -117,6 +121,7 @@ class FakePellixCloud {
     bool prefix;
     Handler handler;
     bool needsSession;
+    std::string suffix{};  // of a segment route, whose `path` is the prefix
   };
 
   ScriptedAnswer respond(const LoggedRequest& request);
