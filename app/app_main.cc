@@ -8,17 +8,19 @@
 #include "platform/window/engine_callback_errors.h"
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
+#include "shell/views/shell_pages.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register. The crash reporter is set up first and hears every
-// navigation step.
+// What the subsystem libraries register, with the shell's own screens. The crash reporter is set
+// up first and hears every navigation step.
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
     collected.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
+    shell::views::addShellPages(collected);
     addBrowserBridge(collected);
     return collected;
   }();

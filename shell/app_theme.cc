@@ -83,7 +83,7 @@ entry {{
   background-color: {surface}; background-image: none; color: {text};
   border: 1px solid {border}; border-radius: 12px; box-shadow: none;
   min-height: 40px; padding-left: 12px; padding-right: 12px;
-  caret-color: {accent};
+  caret-color: {accent}; transition: none;
 }}
 entry:focus {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
 entry image {{ color: {secondary}; }}
@@ -137,6 +137,35 @@ switch:checked slider {{ background-color: {accent}; }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 .{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
+@define-color strength_track {border};
+.{accentClass} {{ color: {accent}; }}
+.{warningClass} {{
+  background-color: alpha(#FF9900, 0.15); border: 1px solid #FF9900; border-radius: 12px;
+  padding: 12px; color: {text};
+}}
+.{warningClass} image {{ color: #FF9900; }}
+.{successClass} {{
+  background-color: alpha(#44CC44, 0.15); border: 1px solid #44CC44; border-radius: 12px;
+  padding: 12px; color: {text};
+}}
+.{pageTitleClass} {{ font-size: 16pt; font-weight: 600; }}
+.{mutedClass} {{ font-size: 12pt; opacity: 0.5; }}
+.{badgeClass} {{
+  background-color: {error}; color: #FFFFFF; border-radius: 8px; font-size: 9pt;
+  font-weight: 600; padding: 0 5px; min-width: 8px;
+}}
+.{railClass} {{ background-color: {bg}; padding: 8px 4px; }}
+.{railClass} .{navClass} {{ padding: 8px 12px; }}
+.{navBarClass} {{ background-color: {surface}; border-top: 1px solid {border}; padding: 4px 0; }}
+notebook, notebook header, notebook stack {{ background-color: transparent; border: none; }}
+notebook tab {{ color: {secondary}; padding: 8px 16px; border: none; }}
+notebook tab:checked {{ color: {accent}; box-shadow: inset 0 -2px {accent}; }}
+notebook tab:focus {{ outline-color: {accent}; }}
+textview, textview text {{ background-color: {surface}; color: {text}; caret-color: {accent}; }}
+.text-field {{
+  background-color: {surface}; border: 1px solid {border}; border-radius: 12px; padding: 8px 12px;
+}}
+.text-field.focused {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
@@ -148,7 +177,12 @@ switch:checked slider {{ background-color: {accent}; }}
       fmt::arg("placeholderClass", style::kErrorPlaceholder), fmt::arg("scrimClass", style::kScrim),
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
       fmt::arg("sectionClass", style::kSectionTitle),
-      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()));
+      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
+      fmt::arg("accentClass", style::kAccentText), fmt::arg("warningClass", style::kWarningBanner),
+      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle),
+      fmt::arg("mutedClass", style::kMutedButton), fmt::arg("badgeClass", style::kNavigationBadge),
+      fmt::arg("railClass", style::kNavigationRail),
+      fmt::arg("navBarClass", style::kNavigationBar));
 }
 
 }  // namespace brimlode::shell

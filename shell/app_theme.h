@@ -46,6 +46,14 @@ inline constexpr char kDragHandle[] = "drag-handle";
 inline constexpr char kScrim[] = "scrim";
 inline constexpr char kSectionTitle[] = "section-title";
 inline constexpr char kProgressText[] = "progress-text";
+inline constexpr char kAccentText[] = "accent-text";
+inline constexpr char kWarningBanner[] = "warning-banner";
+inline constexpr char kSuccessBox[] = "success-box";
+inline constexpr char kPageTitle[] = "page-title";
+inline constexpr char kMutedButton[] = "muted-button";
+inline constexpr char kNavigationBadge[] = "navigation-badge";
+inline constexpr char kNavigationRail[] = "navigation-rail";
+inline constexpr char kNavigationBar[] = "navigation-bar";
 }  // namespace style
 
 }  // namespace brimlode::shell

@@ -33,6 +33,11 @@ class ScreenContext {
       : alive_(std::move(alive)), navigator_(navigator), route_(route), services_(services) {}
 
   platform::WeakLivenessToken liveness() const { return alive_; }
+  // The same parts for a part of the screen that goes before the screen does (a page of the
+  // start screen): `alive` must not outlive this context's own liveness.
+  ScreenContext forPart(platform::WeakLivenessToken alive) const {
+    return ScreenContext(std::move(alive), navigator_, route_, services_);
+  }
   bool shown() const { return alive_.alive(); }
 
   SnackBarHost* snackHost() const { return shown() ? services_.snacks : nullptr; }

@@ -10,6 +10,8 @@
 #include "platform/async/task.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/views/forgot_password_screen_view.h"
+#include "shell/views/home_scaffold_view.h"
 #include "shell/views/start_screen_view.h"
 
 namespace brimlode::shell::views {
@@ -23,8 +25,14 @@ struct ShellExtensions {
 
   std::vector<std::pair<std::string, PageBuilder>> routePages;
   StartPageFactories startPages;
-  // Started without waiting right after the toolkit is up, under a limit of 10 s (the crash
-  // reporter's set-up).
+  // The home screen's pages (see HomePageFactories for how a page is hosted) and what its start
+  // tasks use of the updater and the browser bridge.
+  HomePageFactories homePages;
+  HomeStartTasks homeStartTasks;
+  // The tabs of "Passwort vergessen?" after "Recovery-Code".
+  std::vector<ForgotPasswordTab> forgotPasswordTabs;
+  // Started without waiting right after the toolkit is up under a limit of 10 s (the
+  // crash reporter's set-up).
   std::function<platform::Task<void>()> earlyInitialization;
   // The root's one navigation observer (the crash reporter's).
   NavigationListener navigationObserver;
