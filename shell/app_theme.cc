@@ -144,6 +144,11 @@ switch:checked slider {{ background-color: {accent}; }}
   padding: 12px; color: {text};
 }}
 .{warningClass} image {{ color: #FF9900; }}
+.{warningTextClass} {{ color: #FF9900; }}
+button.{tileClass} {{
+  background-color: transparent; border-color: transparent; color: {text}; padding: 8px;
+}}
+button.{tileClass}:hover, button.{tileClass}:focus {{ border-color: {accent}; }}
 .{successClass} {{
   background-color: alpha(#44CC44, 0.15); border: 1px solid #44CC44; border-radius: 12px;
   padding: 12px; color: {text};
@@ -179,8 +184,10 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("sectionClass", style::kSectionTitle),
       fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
       fmt::arg("accentClass", style::kAccentText), fmt::arg("warningClass", style::kWarningBanner),
-      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle),
-      fmt::arg("mutedClass", style::kMutedButton), fmt::arg("badgeClass", style::kNavigationBadge),
+      fmt::arg("warningTextClass", style::kWarningText),
+      fmt::arg("tileClass", style::kSettingsTile), fmt::arg("successClass", style::kSuccessBox),
+      fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("mutedClass", style::kMutedButton),
+      fmt::arg("badgeClass", style::kNavigationBadge),
       fmt::arg("railClass", style::kNavigationRail),
       fmt::arg("navBarClass", style::kNavigationBar));
 }

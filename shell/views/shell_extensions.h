@@ -10,6 +10,7 @@
 #include "platform/async/task.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/settings_screen.h"
 #include "shell/views/forgot_password_screen_view.h"
 #include "shell/views/home_scaffold_view.h"
 #include "shell/views/start_screen_view.h"
@@ -29,6 +30,8 @@ struct ShellExtensions {
   // tasks use of the updater and the browser bridge.
   HomePageFactories homePages;
   HomeStartTasks homeStartTasks;
+  // The subsystems' rows of the settings page.
+  std::vector<SettingsRowRegistration> settingsRows;
   // The tabs of "Passwort vergessen?" after "Recovery-Code".
   std::vector<ForgotPasswordTab> forgotPasswordTabs;
   // Started without waiting right after the toolkit is up under a limit of 10 s (the
