@@ -161,6 +161,17 @@ button.{tileClass}:hover, button.{tileClass}:focus {{ border-color: {accent}; }}
 }}
 .{railClass} {{ background-color: {bg}; padding: 8px 4px; }}
 .{railClass} .{navClass} {{ padding: 8px 12px; }}
+.{wordBoxClass}, .{accentBoxClass} {{
+  background-color: alpha({accent}, 0.08); border: 1px solid alpha({accent}, 0.5);
+  border-radius: 12px; padding: 12px; color: {text};
+}}
+.{accentBoxClass} image {{ color: {accent}; }}
+.{wordCellClass} {{ background-color: {surface}; border-radius: 8px; padding: 0 8px; }}
+.{badgeRingClass} {{
+  border: 2px solid {accent}; border-radius: 50%; background-color: alpha({accent}, 0.1);
+  min-width: 80px; min-height: 80px;
+}}
+.{badgeRingClass} image {{ color: {accent}; }}
 .{navBarClass} {{ background-color: {surface}; border-top: 1px solid {border}; padding: 4px 0; }}
 notebook, notebook header, notebook stack {{ background-color: transparent; border: none; }}
 notebook tab {{ color: {secondary}; padding: 8px 16px; border: none; }}
@@ -188,8 +199,11 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("tileClass", style::kSettingsTile), fmt::arg("successClass", style::kSuccessBox),
       fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("mutedClass", style::kMutedButton),
       fmt::arg("badgeClass", style::kNavigationBadge),
-      fmt::arg("railClass", style::kNavigationRail),
-      fmt::arg("navBarClass", style::kNavigationBar));
+      fmt::arg("railClass", style::kNavigationRail), fmt::arg("navBarClass", style::kNavigationBar),
+      fmt::arg("wordBoxClass", style::kRecoveryWordBox),
+      fmt::arg("wordCellClass", style::kRecoveryWordCell),
+      fmt::arg("accentBoxClass", style::kAccentBox),
+      fmt::arg("badgeRingClass", style::kWizardBadge));
 }
 
 }  // namespace brimlode::shell

@@ -56,6 +56,10 @@ inline constexpr char kMutedButton[] = "muted-button";
 inline constexpr char kNavigationBadge[] = "navigation-badge";
 inline constexpr char kNavigationRail[] = "navigation-rail";
 inline constexpr char kNavigationBar[] = "navigation-bar";
+inline constexpr char kRecoveryWordBox[] = "recovery-word-box";
+inline constexpr char kRecoveryWordCell[] = "recovery-word-cell";
+inline constexpr char kAccentBox[] = "accent-box";
+inline constexpr char kWizardBadge[] = "wizard-badge";
 }  // namespace style
 
 }  // namespace brimlode::shell

@@ -13,6 +13,7 @@
 #include "shell/settings_screen.h"
 #include "shell/views/forgot_password_screen_view.h"
 #include "shell/views/home_scaffold_view.h"
+#include "shell/views/setup_wizard_view.h"
 #include "shell/views/start_screen_view.h"
 
 namespace brimlode::shell::views {
@@ -32,6 +33,8 @@ struct ShellExtensions {
   HomeStartTasks homeStartTasks;
   // The subsystems' rows of the settings page.
   std::vector<SettingsRowRegistration> settingsRows;
+  // The setup wizard's restore step (the cloud subsystem's); without one the wizard offers none.
+  SetupRestoreStepFactory setupRestoreStep;
   // The tabs of "Passwort vergessen?" after "Recovery-Code".
   std::vector<ForgotPasswordTab> forgotPasswordTabs;
   // Started without waiting right after the toolkit is up under a limit of 10 s (the

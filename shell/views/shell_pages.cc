@@ -3,6 +3,7 @@
 #include "platform/http/maker_hosts.h"
 #include "shell/views/home_scaffold_view.h"
 #include "shell/views/settings_screen_view.h"
+#include "shell/views/setup_wizard_view.h"
 #include "shell/views/unlock_screen_view.h"
 
 namespace brimlode::shell::views {
@@ -22,6 +23,15 @@ void addShellPages(ShellExtensions& extensions) {
   extensions.routePages.emplace_back(
       "/home", [home](ScreenContext& context, const std::any&) -> std::unique_ptr<RouteScreen> {
         return home(context);
+      });
+  const SetupRestoreStepFactory restoreStep = extensions.setupRestoreStep;
+  const auto wizard = [restoreStep](ScreenContext& context) {
+    return std::make_unique<SetupWizardView>(context, restoreStep);
+  };
+  extensions.startPages.setupWizard = wizard;
+  extensions.routePages.emplace_back(
+      "/setup", [wizard](ScreenContext& context, const std::any&) -> std::unique_ptr<RouteScreen> {
+        return wizard(context);
       });
   std::vector<ForgotPasswordTab> tabs = extensions.forgotPasswordTabs;
   extensions.startPages.unlock = [tabs](ScreenContext& context) -> std::unique_ptr<WidgetScreen> {

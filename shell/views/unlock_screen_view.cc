@@ -13,6 +13,7 @@
 #include "shell/app_theme.h"
 #include "shell/views/busy_button.h"
 #include "shell/views/centered_page_body.h"
+#include "shell/views/labelled_button.h"
 
 namespace brimlode::shell::views {
 
@@ -32,22 +33,6 @@ Gtk::Label* makeLabel(const std::string& markup, const char* styleClass = nullpt
   text->set_max_width_chars(40);
   if (styleClass != nullptr) text->get_style_context()->add_class(styleClass);
   return text;
-}
-
-Gtk::Button* makeButton(const std::string& text, const char* iconName, const char* styleClass) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  row->set_halign(Gtk::ALIGN_CENTER);
-  if (iconName != nullptr) {
-    auto* icon = Gtk::make_managed<Gtk::Image>();
-    icon->set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
-    row->pack_start(*icon, Gtk::PACK_SHRINK);
-  }
-  row->pack_start(*Gtk::make_managed<Gtk::Label>(text), Gtk::PACK_SHRINK);
-  button->add(*row);
-  if (styleClass != nullptr) button->get_style_context()->add_class(styleClass);
-  button->get_accessible()->set_name(text);
-  return button;
 }
 
 }  // namespace
@@ -163,13 +148,13 @@ void UnlockScreenView::build() {
   column_->pack_start(*unlock_, Gtk::PACK_SHRINK);
 
   // 8.
-  biometric_ = makeButton("Mit Biometrie entsperren", "auth-fingerprint-symbolic", nullptr);
+  biometric_ = makeLabelledButton("Mit Biometrie entsperren", "auth-fingerprint-symbolic");
   biometric_->set_margin_top(12);
   biometric_->signal_clicked().connect([this] { controller_->unlockWithBiometrics(); });
   column_->pack_start(*biometric_, Gtk::PACK_SHRINK);
 
   // 9.
-  forgot_ = makeButton("Passwort vergessen?", nullptr, "flat");
+  forgot_ = makeLabelledButton("Passwort vergessen?", nullptr, "flat");
   forgot_->set_halign(Gtk::ALIGN_CENTER);
   forgot_->set_margin_top(8);
   forgot_->signal_clicked().connect([this] {
