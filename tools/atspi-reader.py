@@ -2,10 +2,11 @@
 """Reads a running program's window through the accessibility bus (AT-SPI), as a screen reader does.
 
   atspi-reader.py texts [--app NAME] [--timeout S]
-      prints every text shown (labels, buttons, text fields), one a line, in tree order
+      prints every text shown (labels, buttons with their descriptions, text fields), one a line,
+      in tree order
   atspi-reader.py press LABEL [--app NAME] [--timeout S]
-      presses the shown button whose label is LABEL; exit status 1 when there is none or it is
-      insensitive
+      presses the shown button (or flips the toggle button or switch) whose label is LABEL; exit
+      status 1 when there is none or it is insensitive
   atspi-reader.py type LABEL TEXT [--app NAME] [--timeout S]
       puts TEXT into the shown text field named LABEL, replacing what it held
   atspi-reader.py activate LABEL [--app NAME] [--timeout S]
@@ -34,6 +35,7 @@ TEXT_ROLES = {
 }
 
 FIELD_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY}
+PRESSABLE_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON}
 
 
 def find_application(names, pid, timeout):
@@ -82,6 +84,9 @@ def texts(application):
             text = text_of(accessible)
             if text:
                 print(text)
+            # A button's own labels are not on the bus: what it says beyond its name is here.
+            if accessible.getRole() in PRESSABLE_ROLES and accessible.description:
+                print(accessible.description)
     return 0
 
 
@@ -96,12 +101,13 @@ def do_action(accessible, name):
 
 
 def press(application, label):
+    """Clicks a button, or flips a toggle button or switch, of that name."""
     for accessible in walk(application):
-        if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON and accessible.name == label:
+        if accessible.getRole() in PRESSABLE_ROLES and accessible.name == label:
             if not accessible.getState().contains(pyatspi.STATE_SENSITIVE):
                 print(f"the button {label!r} is insensitive", file=sys.stderr)
                 return 1
-            if do_action(accessible, "click"):
+            if do_action(accessible, "click") or do_action(accessible, "toggle"):
                 return 0
     print(f"no shown button labelled {label!r}", file=sys.stderr)
     return 1

@@ -230,6 +230,8 @@ void SettingsScreenView::render() {
     std::optional<std::string> subtitle = row.subtitleText();
     widgets.subtitle->set_text(subtitle.value_or(""));
     widgets.subtitle->set_visible(subtitle.has_value());
+    // A button's labels are not read out on their own: the subtitle is its description.
+    widgets.root->get_accessible()->set_description(subtitle.value_or(""));
     if (widgets.toggle != nullptr) {
       widgets.toggle->set_active(row.switchRow->value());
       widgets.toggle->set_sensitive(!row.switchRow->enabled || row.switchRow->enabled());
@@ -287,6 +289,7 @@ SettingsPickerSheetView::SettingsPickerSheetView(SettingsPicker picker)
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->get_style_context()->add_class(style::kSettingsTile);
     button->get_accessible()->set_name(option.label);
+    button->get_accessible()->set_description(option.subtitle);
     button->add(*line);
     button->signal_clicked().connect([this, index] {
       if (std::exchange(chosen_, true)) return;

@@ -86,6 +86,14 @@ void RunningProgram::kill() {
   program_.reset();
 }
 
+RunningProgram::Outcome RunningProgram::xdotool(const std::vector<std::string>& arguments) {
+  ChildProcess::Options options;
+  options.argv = {"/usr/bin/xdotool"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  if (!display_.empty()) options.environment.emplace_back("DISPLAY", display_);
+  return runToEnd(options);
+}
+
 RunningProgram::Outcome RunningProgram::reader(const std::vector<std::string>& arguments) {
   ChildProcess::Options options;
   options.argv = {"/usr/bin/python3", fs::path(BRIMLODE_SOURCE_DIR) / "tools/atspi-reader.py"};

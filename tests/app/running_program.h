@@ -42,6 +42,8 @@ class RunningProgram {
   void kill();
   bool running() const { return program_ && program_->running(); }
 
+  // xdotool on the program's display.
+  Outcome xdotool(const std::vector<std::string>& arguments);
   // The AT-SPI reader's command (see tools/atspi-reader.py) on the running program.
   Outcome reader(const std::vector<std::string>& arguments);
   std::vector<std::string> shownTexts() { return reader({"texts"}).lines; }

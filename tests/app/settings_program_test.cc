@@ -1,0 +1,87 @@
+// The settings page of the running program on an unlocked vault: the automatic-lock picker saves
+// into the vault file, the appearance and desktop switch reach the preferences, the about dialog
+// and locking.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/running_program.h"
+#include "tests/support/file_text.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_server.h"
+
+namespace brimlode::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kPassword[] = "Korrekt-Pferd-Batterie";
+
+class SettingsProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_.setDisplay(server_.displayName());
+    ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
+    program_.start();
+    ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
+    ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
+    ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
+    ASSERT_TRUE(program_.waitForText("Automatische Sperre", 20s));
+    // The whole page on the screen, as only what is on it is on the accessibility bus.
+    RunningProgram::Outcome window = program_.xdotool(
+        {"search", "--sync", "--onlyvisible", "--pid", std::to_string(program_.pid())});
+    ASSERT_FALSE(window.lines.empty());
+    ASSERT_EQ(
+        program_.xdotool({"windowsize", "--sync", window.lines.front(), "1200", "1000"}).status, 0);
+  }
+  void press(const std::string& label) { ASSERT_EQ(program_.reader({"press", label}).status, 0); }
+  // The program's preferences file, once it holds the key.
+  nlohmann::json preferenceOnceStored(const std::string& key) {
+    const auto file = program_.home() / ".local/share" / BRIMLODE_APP_ID / "preferences.json";
+    nlohmann::json stored;
+    pollUntil(
+        [&] {
+          stored = nlohmann::json::parse(readFileText(file), nullptr, false);
+          return stored.is_object() && stored.contains(key);
+        },
+        10s);
+    return stored.is_object() && stored.contains(key) ? stored[key] : nlohmann::json();
+  }
+
+  PrivateXServer server_;
+  RunningProgram program_;
+};
+
+TEST_F(SettingsProgramTest, ChoicesReachTheVaultAndThePreferencesAndLockingBringsTheUnlockScreen) {
+  EXPECT_TRUE(program_.waitForText("Nach 5 Minuten Inaktivität", 5s));
+
+  press("Erscheinungsbild");
+  ASSERT_TRUE(program_.waitForText("Heller Hintergrund", 5s));
+  press("Hell");
+  EXPECT_EQ(preferenceOnceStored("theme_mode"), "light");
+  EXPECT_TRUE(program_.waitForText("Heller Hintergrund", 5s, false));
+
+  press("Beim Start in Tray minimieren");
+  EXPECT_EQ(preferenceOnceStored("desktop_start_minimized_to_tray"), true);
+
+  press("Über Brimlode");
+  EXPECT_TRUE(program_.waitForText("Ein sicherer Passwort-Manager von Pellix.", 5s));
+  press("Schließen");
+  EXPECT_TRUE(program_.waitForText("Ein sicherer Passwort-Manager von Pellix.", 5s, false));
+
+  press("Automatische Sperre");
+  ASSERT_TRUE(program_.waitForText("2 Minuten", 5s));
+  press("1 Minute");
+  EXPECT_TRUE(program_.waitForText("Nach 1 Minuten Inaktivität", 10s));
+  EXPECT_TRUE(
+      program_.vaultFixture({"check", "--password", kPassword}).hasLine("auto-lock-minutes 1"));
+
+  press("Tresor sperren");
+  EXPECT_TRUE(program_.waitForText("Entsperren", 10s));
+}
+
+}  // namespace
+}  // namespace brimlode::testing
