@@ -1,9 +1,11 @@
 // The settings page of the running program on an unlocked vault: the automatic-lock picker saves
-// into the vault file, the appearance and desktop switch reach the preferences, the about dialog
-// and locking.
+// into the vault file, the appearance and desktop switch reach the preferences, the privacy page
+// goes to the desktop's browser, the about dialog and locking.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +26,7 @@ class SettingsProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     program_.setDisplay(server_.displayName());
+    installRecordingBrowser();
     ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
     program_.start();
     ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
@@ -36,6 +39,17 @@ class SettingsProgramTest : public ::testing::Test {
     ASSERT_FALSE(window.lines.empty());
     ASSERT_EQ(
         program_.xdotool({"windowsize", "--sync", window.lines.front(), "1200", "1000"}).status, 0);
+  }
+  // The desktop's handler for https in the program's home: it writes the address it is given.
+  void installRecordingBrowser() {
+    const std::filesystem::path applications = program_.home() / ".local/share/applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications / "brimlode-test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n"
+        << "Exec=/bin/sh -c 'echo \"$1\" > " << record_.string() << "' recorder %u\n"
+        << "MimeType=x-scheme-handler/https;\n";
+    std::ofstream(program_.home() / ".config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=brimlode-test-browser.desktop\n";
   }
   void press(const std::string& label) { ASSERT_EQ(program_.reader({"press", label}).status, 0); }
   // The program's preferences file, once it holds the key.
@@ -53,6 +67,7 @@ class SettingsProgramTest : public ::testing::Test {
 
   PrivateXServer server_;
   RunningProgram program_;
+  std::filesystem::path record_ = program_.home() / "handed-over.txt";
 };
 
 TEST_F(SettingsProgramTest, ChoicesReachTheVaultAndThePreferencesAndLockingBringsTheUnlockScreen) {
@@ -71,6 +86,11 @@ TEST_F(SettingsProgramTest, ChoicesReachTheVaultAndThePreferencesAndLockingBring
   EXPECT_TRUE(program_.waitForText("Ein sicherer Passwort-Manager von Pellix.", 5s));
   press("Schließen");
   EXPECT_TRUE(program_.waitForText("Ein sicherer Passwort-Manager von Pellix.", 5s, false));
+
+  press("Datenschutzerklaerung");
+  EXPECT_TRUE(pollUntil([&] { return readFileText(record_).ends_with("\n"); }, 10s));
+  EXPECT_EQ(readFileText(record_),
+            std::string("https://") + BRIMLODE_MAKER_WEB_HOST + "/datenschutz\n");
 
   press("Automatische Sperre");
   ASSERT_TRUE(program_.waitForText("2 Minuten", 5s));
