@@ -24,7 +24,8 @@ AppTheme buildDarkTheme() {
                                     .text = "#EEEEEE",
                                     .secondaryText = "#999999",
                                     .unselectedControl = "#8A8A8A",
-                                    .error = "#FF4444"});
+                                    .error = "#FF4444",
+                                    .warning = "#FF9900"});
 }
 
 AppTheme buildLightTheme() {
@@ -36,7 +37,8 @@ AppTheme buildLightTheme() {
                                      .text = "#1A1A1A",
                                      .secondaryText = "#666666",
                                      .unselectedControl = "#767676",
-                                     .error = "#FF4444"});
+                                     .error = "#FF4444",
+                                     .warning = "#FF9900"});
 }
 
 const AppTheme& themeFor(Brightness brightness) {
@@ -144,7 +146,7 @@ switch:checked slider {{ background-color: {accent}; }}
   padding: 12px; color: {text};
 }}
 .{warningClass} image {{ color: #FF9900; }}
-.{warningTextClass} {{ color: #FF9900; }}
+.{warningTextClass} {{ color: {warning}; }}
 button.{tileClass} {{
   background-color: transparent; border-color: transparent; color: {text}; padding: 8px;
 }}
@@ -186,7 +188,7 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
       fmt::arg("accent", p.accent), fmt::arg("onAccent", p.onAccent), fmt::arg("error", p.error),
-      fmt::arg("unselected", p.unselectedControl),
+      fmt::arg("warning", p.warning), fmt::arg("unselected", p.unselectedControl),
       fmt::arg("secondaryClass", style::kSecondaryText), fmt::arg("errorClass", style::kErrorText),
       fmt::arg("cardClass", style::kCard), fmt::arg("navClass", style::kNavigationDestination),
       fmt::arg("dialogClass", style::kDialogCard), fmt::arg("barClass", style::kNotificationBar),

@@ -17,6 +17,7 @@ struct ThemePalette {
   std::string secondaryText;      // secondary texts and hints
   std::string unselectedControl;  // switch thumbs, navigation labels and icons
   std::string error;
+  std::string warning;  // warning texts (the orange of warnings, darker on light pages)
 };
 
 // One of the two themes: its palette and the style sheet that puts it on every widget.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "shell/views/settings_picker_sheet.h"
 #include "shell/views/settings_screen_view.h"
 #include "tests/shell/services_window_fixture.h"
 #include "tests/shell/view_test_support.h"
@@ -32,8 +33,8 @@ class SettingsScreenViewTest : public brimlode::testing::ServicesWindowTest {
     dynamic_cast<Gtk::Button*>(view_->rowWidget(place))->clicked();
     drainMainContext();
   }
-  SettingsPickerSheetView* sheet() {
-    return dynamic_cast<SettingsPickerSheetView*>(shell_->navigator().top()->screen());
+  SettingsPickerSheet* sheet() {
+    return dynamic_cast<SettingsPickerSheet*>(shell_->navigator().top()->screen());
   }
 
   SettingsScreenView* view_ = nullptr;

@@ -1,9 +1,12 @@
 // The settings page over an unlocked vault, each of its pickers and the about dialog.
 #include <gtkmm/bin.h>
+#include <gtkmm/button.h>
 
 #include <memory>
 #include <vector>
 
+#include "shell/views/about_dialog.h"
+#include "shell/views/settings_picker_sheet.h"
 #include "shell/views/settings_screen_view.h"
 #include "shell/views/window_shell.h"
 #include "tests/shell/gallery/screenshot_gallery.h"
@@ -64,7 +67,7 @@ GalleryScene pickerScene(Gtk::Window& window, Open open) {
   SettingsScreen& controller = stage->page->controller();
   controller.openPicker(open(controller));
   brimlode::testing::drainMainContext();
-  auto* sheet = dynamic_cast<SettingsPickerSheetView*>(stage->shell.navigator().top()->screen());
+  auto* sheet = dynamic_cast<SettingsPickerSheet*>(stage->shell.navigator().top()->screen());
   return {nullptr, &sheet->option(0), stage};
 }
 
@@ -85,17 +88,30 @@ const GalleryRegistration appearance{
        return pickerScene(window, [](SettingsScreen& page) { return page.appearancePicker(); });
      }}};
 
-// The about dialog's content in the gallery's window.
-const GalleryRegistration about{{"settings-about", 420, 480, [](Gtk::Window&) {
-                                   auto dialog = makeAboutDialog("1.4.2");
-                                   auto* bin = static_cast<Gtk::Bin*>(dialog.get());
-                                   Gtk::Widget* content = bin->get_child();
-                                   // Kept by this reference once it has left the dialog.
-                                   content->reference();
-                                   bin->remove();
-                                   auto held = std::shared_ptr<Gtk::Window>(std::move(dialog));
-                                   return GalleryScene{content, nullptr, held};
-                                 }}};
+// The last button below `widget` (the dialog's "Schließen").
+Gtk::Widget* lastButton(Gtk::Widget& widget) {
+  Gtk::Widget* found = dynamic_cast<Gtk::Button*>(&widget);
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::Widget* inner = lastButton(*child)) found = inner;
+    }
+  }
+  return found;
+}
+
+// The about dialog's content in the gallery's window, its close button focused.
+GalleryScene aboutScene(Gtk::Window&) {
+  auto dialog = std::make_unique<AboutDialogContent>("1.4.2");
+  auto* bin = static_cast<Gtk::Bin*>(dialog.get());
+  Gtk::Widget* content = bin->get_child();
+  // Kept by this reference once it has left the dialog.
+  content->reference();
+  bin->remove();
+  auto held = std::shared_ptr<Gtk::Window>(std::move(dialog));
+  return {content, lastButton(*content), held};
+}
+
+const GalleryRegistration about{{"settings-about", 420, 480, aboutScene}};
 
 }  // namespace
 }  // namespace brimlode::shell::views::gallery
