@@ -1,12 +1,15 @@
 // The settings page of the running program on an unlocked vault: the automatic-lock picker saves
-// into the vault file, the appearance and desktop switch reach the preferences, the privacy page
-// goes to the desktop's browser, the about dialog and locking.
+// into the vault file, the appearance (which turns the page light) and the desktop switch reach
+// the preferences, the privacy page goes to the desktop's browser, the about dialog and locking.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +54,23 @@ class SettingsProgramTest : public ::testing::Test {
     std::ofstream(program_.home() / ".config/mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/https=brimlode-test-browser.desktop\n";
   }
+  // The colour of the window's top-left corner (the page's background), once it is `colour`.
+  unsigned long backgroundOnceItIs(unsigned long colour) {
+    unsigned long pixel = 0;
+    pollUntil(
+        [&] {
+          // Read off the screen, where the window's content is drawn.
+          const auto [x, y] = server_.windowPosition(window_);
+          XImage* image = XGetImage(server_.display(), DefaultRootWindow(server_.display()), x + 4,
+                                    y + 4, 1, 1, AllPlanes, ZPixmap);
+          if (image == nullptr) return false;
+          pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+          XDestroyImage(image);
+          return pixel == colour;
+        },
+        5s);
+    return pixel;
+  }
   void press(const std::string& label) { ASSERT_EQ(program_.reader({"press", label}).status, 0); }
   // The program's preferences file, once it holds the key.
   nlohmann::json preferenceOnceStored(const std::string& key) {
@@ -67,16 +87,19 @@ class SettingsProgramTest : public ::testing::Test {
 
   PrivateXServer server_;
   RunningProgram program_;
+  Window window_ = 0;
   std::filesystem::path record_ = program_.home() / "handed-over.txt";
 };
 
 TEST_F(SettingsProgramTest, ChoicesReachTheVaultAndThePreferencesAndLockingBringsTheUnlockScreen) {
   EXPECT_TRUE(program_.waitForText("Nach 5 Minuten Inaktivität", 5s));
 
+  EXPECT_EQ(backgroundOnceItIs(0x0A0A0A), 0x0A0A0Au);
   press("Erscheinungsbild");
   ASSERT_TRUE(program_.waitForText("Heller Hintergrund", 5s));
   press("Hell");
   EXPECT_EQ(preferenceOnceStored("theme_mode"), "light");
+  EXPECT_EQ(backgroundOnceItIs(0xF5F5F5), 0xF5F5F5u);
   EXPECT_TRUE(program_.waitForText("Heller Hintergrund", 5s, false));
 
   press("Beim Start in Tray minimieren");
