@@ -282,6 +282,22 @@ TEST_F(SettingsScreenTest, DesktopSwitchIsLoadedAndStoresItsValue) {
   EXPECT_FALSE(page_->rows().at(Place::startMinimized)->switchRow->value());
 }
 
+TEST_F(SettingsScreenTest, ADesktopSwitchThatCannotBeStoredMovesBackAndIsReported) {
+  make();
+  std::vector<std::string> reported;
+  platform::setUnhandledExceptionHandler(
+      [&](std::exception_ptr error) { reported.push_back(platform::describeException(error)); });
+  // The store cannot be written: a folder stands where its file would be.
+  const std::filesystem::path file = home_.dataHome() / "preferences.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "sub");
+  page_->rows().at(Place::startMinimized)->switchRow->toggle(true);
+  drainMainContext();
+  platform::setUnhandledExceptionHandler(nullptr);
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_FALSE(page_->desktop().startMinimized);
+}
+
 TEST_F(SettingsScreenTest, CrashReportSwitchFollowsTheReporterOnlyOnceItHasStored) {
   runUntilComplete(crashReporting_.setEnabled(false));
   crashReporting_.changes.clear();
