@@ -5,6 +5,8 @@
 #include "app/browser_bridge_extension.h"
 #include "app/startup.h"
 #include "app/toolkit_language.h"
+#include "cloud/sync_now_quietly.h"
+#include "data_tools/views/data_tools_pages.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
@@ -18,10 +20,12 @@ namespace {
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
+    shell::views::addShellPages(collected);
     collected.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
-    shell::views::addShellPages(collected);
+    collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
+    data_tools::views::addDataToolsPages(collected);
     return collected;
   }();
   return extensions;

@@ -20,8 +20,17 @@ AppObjects::AppObjects()
       sync(preferences, timers, clock, secureStorage),
       theme(preferences),
       review(preferences, clock, reviewDialog),
-      services{vault,     biometric,   sync,  theme,  lockout,   unlockSession,
-               clipboard, preferences, clock, timers, lifecycle, shell::CrashReporter::instance()} {
-}
+      services{vault,
+               biometric,
+               sync,
+               theme,
+               lockout,
+               unlockSession,
+               clipboard,
+               preferences,
+               clock,
+               timers,
+               shell::CrashReporter::instance(),
+               lifecycle} {}
 
 }  // namespace brimlode::app

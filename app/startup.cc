@@ -53,6 +53,7 @@ StartupHost programHost() {
 
 void connectSyncToVault(cloud::SyncService& sync, core::VaultService& vault) {
   sync.attachVault(vault);
+  vault.connectSyncService(&sync);
   vault.setAfterChangeHook([&sync] { sync.scheduleSync(); });
 }
 

@@ -36,7 +36,8 @@ const char* kSessionKeys[] = {kCloudTokenKey, kCloudRefreshTokenKey, kCloudEmail
 }  // namespace
 
 CloudApiClient::CloudApiClient(CloudApiClientDependencies dependencies)
-    : secureStorage_(dependencies.secureStorage),
+    : SyncBackend(dependencies.clock),
+      secureStorage_(dependencies.secureStorage),
       clock_(dependencies.clock),
       timers_(dependencies.timers),
       endpoint_(std::move(dependencies.endpoint)),

@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cloud/cloud_endpoint.h"
 #include "cloud/request_retry.h"
+#include "cloud/sync_backend.h"
 #include "platform/async/single_flight.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
@@ -35,8 +37,9 @@ struct CloudApiClientDependencies {
 // The one client of the own cloud's REST API: the pinned HTTPS client, the session (tokens,
 // account), the verbs with their time limit, retries and the one shared token refresh after a 401.
 // HTTP error statuses come back as answers; the callers map them to their messages. No token ever
-// reaches a log line or an exception text.
-class CloudApiClient {
+// reaches a log line or an exception text. As a SyncBackend it keeps the vault files under the
+// API's vault paths (cloud_vault_storage.cc).
+class CloudApiClient final : public SyncBackend {
  public:
   static constexpr std::chrono::milliseconds kRequestTimeLimit{30'000};
 
@@ -72,9 +75,33 @@ class CloudApiClient {
   // Signs out on the server (failures ignored) and here; never fails.
   platform::Task<void> logout();
 
+  // The account (cloud_account.cc). Passwords travel only in buffers that are wiped once sent.
+  // Register (201) and sign in (200) take the account answer's tokens and user id; they keep the
+  // write retries and never refresh, so a wrong password counts once at the server. Failures are
+  // PellixCloudException with cloudErrorMessage under the login flag.
+  platform::Task<void> registerAccount(std::string email, platform::SecretBytes password);
+  platform::Task<void> login(std::string email, platform::SecretBytes password);
+  // PUT "/auth/email"; the new address is stored lower-cased and trimmed, with the new tokens.
+  platform::Task<void> changeEmail(platform::SecretBytes currentPassword, std::string newEmail);
+  // One DELETE "/auth/account" (after a 401 one refresh and one more), then the local sign-out.
+  platform::Task<void> deleteAccount(platform::SecretBytes password);
+
   // Throws PellixCloudException "Nicht bei Pellix Cloud angemeldet." without a session.
   void requireSession() const;
-  bool isConnected() const { return loggedIn_ && accessToken_.has_value(); }
+  bool isConnected() const override { return loggedIn_ && accessToken_.has_value(); }
+
+  // SyncBackend: connect loads the stored session, disconnect signs out.
+  platform::Task<void> connect() override;
+  platform::Task<void> disconnect() override;
+  platform::Task<core::SyncResult> sync(std::string localText,
+                                        core::VaultSyncInfo localInfo) override;
+  platform::Task<std::optional<RemoteVaultMeta>> fetchRemoteMeta() override;
+  platform::Task<void> uploadVault(std::string fileText) override;
+  platform::Task<std::optional<std::string>> downloadVault() override;
+  platform::Task<std::vector<std::string>> listVaultIds() override;
+  platform::Task<void> deleteVault() override;
+  platform::Task<std::optional<std::string>> downloadRegistry() override;
+  platform::Task<void> uploadRegistry(std::string text) override;
 
   bool isLoggedIn() const { return loggedIn_; }
   bool hasAccessToken() const { return accessToken_.has_value(); }
@@ -102,6 +129,17 @@ class CloudApiClient {
   platform::Task<platform::HttpResponse> send(Retry retry, platform::HttpMethod method,
                                               std::string path, std::optional<std::string> body);
   platform::Task<bool> runRefresh();
+  // One request whose body is a secret: each attempt copies it into the request (whose buffer
+  // the HTTP client wipes); the buffer itself goes with the last attempt.
+  RequestAttempt secretAttempt(platform::HttpMethod method, std::string path,
+                               std::shared_ptr<const platform::SecretBytes> body);
+  platform::Task<platform::HttpResponse> sendSecretOnce(
+      platform::HttpMethod method, std::string path,
+      std::shared_ptr<const platform::SecretBytes> body);
+  platform::Task<void> signInWith(std::string path, int successStatus, std::string email,
+                                  platform::SecretBytes password);
+  // Takes a refresh token of an answer ("refreshToken" as text or {"token"}) when it has one.
+  platform::Task<void> takeRefreshToken(const nlohmann::json& answer);
   platform::Task<void> signOutLocally();
   platform::Task<std::optional<std::string>> secureRead(std::string key);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,7 +9,13 @@
 
 #include "cloud/cloud_api_client.h"
 #include "cloud/cloud_endpoint.h"
+#include "cloud/sync_backend.h"
+#include "cloud/sync_run_guard.h"
+#include "core/envelope/vault_sync_info.h"
 #include "core/records/enumerations.h"
+#include "core/records/vault_meta.h"
+#include "core/service/sync_connection.h"
+#include "core/service/sync_result.h"
 #include "core/service/vault_service.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
@@ -23,20 +30,17 @@ namespace brimlode::cloud {
 // The preference that keeps the chosen sync provider by its name.
 inline constexpr char kSyncActiveProviderPreference[] = "sync_active_provider";
 
-// The one sync service. This build has no sync back-end, so the vaults stay local: the service
-// keeps the local provider, and its sync runs and its reaction to an unlock do nothing.
-class SyncService final : public shell::SyncServiceAccess {
+// The one sync service: the provider and its back-end, the sync runs after a change (2 s
+// debounce), at unlock and on demand, the runs of the other open vaults, the registry upload, and
+// what comes back (pulled vaults, revoked ones). Runs are exclusive: while one holds isSyncing,
+// no other touches the back-end's current vault. Only the own cloud has a back-end in this build.
+class SyncService final : public shell::SyncServiceAccess, public core::SyncConnection {
  public:
   static constexpr std::chrono::milliseconds kDebounce{2000};
 
   SyncService(platform::Preferences& preferences, platform::Timers& timers,
               const platform::Clock& clock, platform::SecureStorage& secureStorage,
-              CloudEndpoint cloudEndpoint = {})
-      : preferences_(preferences),
-        timers_(timers),
-        clock_(clock),
-        secureStorage_(secureStorage),
-        cloudEndpoint_(std::move(cloudEndpoint)) {}
+              CloudEndpoint cloudEndpoint = {});
   SyncService(const SyncService&) = delete;
   SyncService& operator=(const SyncService&) = delete;
 
@@ -45,12 +49,15 @@ class SyncService final : public shell::SyncServiceAccess {
   }
 
   core::SyncProvider activeProvider() const { return provider_; }
-  bool isSyncing() const { return syncing_; }
-  const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+  SyncBackend* backend() const { return backend_; }
+  bool isSyncing() const { return running_.isSet(); }
+  const std::optional<std::string>& errorMessage() const { return lastError_; }
+  const std::optional<int64_t>& lastSync() const { return lastSync_; }
   bool hasPendingAuthorization() const { return false; }
-  int64_t pendingInvitationCount() const override { return 0; }
-  // Whether an active back-end reports itself connected: there is none here.
-  bool isConnected() const override { return false; }
+  int64_t pendingInvitationCount() const override { return pendingInvitationCount_; }
+  void setPendingInvitationCount(int64_t count);
+  // An active back-end that reports itself connected.
+  bool isConnected() const override { return backend_ != nullptr && backend_->isConnected(); }
 
   // The own cloud's client, made on first use and kept as long as the service.
   CloudApiClient& cloudApiClient();
@@ -59,19 +66,66 @@ class SyncService final : public shell::SyncServiceAccess {
   void attachVault(core::VaultService& vault) { vault_ = &vault; }
   core::VaultService* vault() const { return vault_; }
 
-  // Takes up the provider chosen in an earlier run. None saved, or the local one: false. A saved
-  // provider whose back-end this build lacks is neither selected nor forgotten: the service
-  // stays local, the preference keeps it, false. A failing store passes to the caller.
+  // Hooks of the sharing subsystem: the pending-invitation refresh after connects, sign-ins and
+  // runs, and the firm-vault reconciliation after the unlock sync. Nothing until it sets them.
+  void setInvitationRefresh(std::function<platform::Task<void>()> refresh) {
+    invitationRefresh_ = std::move(refresh);
+  }
+  void setFirmVaultReconciliation(std::function<platform::Task<void>(core::VaultService&)> run) {
+    firmVaultReconciliation_ = std::move(run);
+  }
+  void refreshPendingInvitations();
+
+  // Provider (sync_service.cc).
+  // Takes up the provider chosen in an earlier run without network access: none or local gives
+  // false; otherwise its back-end is selected, a reconnect starts in the background and the result
+  // is true. A saved provider whose back-end this build lacks is neither selected nor forgotten.
   platform::Task<bool> restoreProvider();
+  std::optional<core::SyncProvider> loadActiveProvider();
+  void saveActiveProvider();
+  // Connects the provider's back-end from an idle of the main loop; a failure leaves the provider
+  // selected in offline mode.
+  void reconnectInBackground(core::SyncProvider provider);
+  platform::Task<void> switchProvider(core::SyncProvider provider);
+  platform::Task<void> disconnect();
 
-  // Starts a sync run of the active vault 2 s after the last call (the vault's after-change
-  // hook); never fails towards the caller.
+  // The own-cloud account (sync_service.cc). Register and sign-in make the own cloud the active,
+  // saved provider; their failures set lastError and pass on. The account operations pass the
+  // client's failures through; a deleted account leaves the service local.
+  platform::Task<void> registerAccount(std::string email, platform::SecretBytes password);
+  platform::Task<void> login(std::string email, platform::SecretBytes password);
+  platform::Task<void> changeEmail(platform::SecretBytes currentPassword, std::string newEmail);
+  platform::Task<void> deleteAccount(platform::SecretBytes password);
+
+  // Runs (sync_service_runs.cc).
+  // Starts a run of the active vault 2 s after the last call (the vault's after-change hook);
+  // never fails towards the caller.
   void scheduleSync();
-
-  // Syncs after an unlock when a back-end of a provider other than the local one is active.
+  // One run of a vault against the back-end; its failures become an error result and lastError.
+  platform::Task<core::SyncResult> syncVault(std::string fileText, core::VaultSyncInfo syncInfo,
+                                             std::string vaultId = "default",
+                                             std::string vaultName = "Standard");
+  // The run after the debounce: the active vault, its result handled, then the other open
+  // vaults. A run in flight makes it wait for that run's end.
+  platform::Task<void> syncActiveVault();
   platform::Task<void> onVaultUnlocked(core::VaultService& vault) override;
+  platform::Task<void> syncOtherVaults(core::VaultService& vault);
+  platform::Task<void> uploadRegistry();
+  // The vault service's manual sync: a run of the active vault with what it pulled applied.
+  platform::Task<core::SyncResult> syncNow() override;
 
  private:
+  SyncBackend* backendOf(core::SyncProvider provider);
+  platform::Task<void> signIn(bool isLogin, std::string email, platform::SecretBytes password);
+  void notify() { listeners_.notify(); }
+  // Whether an automatic run may start now.
+  bool mayRunAutomatically() const;
+  // The active vault's run and its result handling; false when the vault was removed (revoked).
+  platform::Task<bool> syncActiveVaultOnce(const char* diagnosticPrefix);
+  // Applies what a run of the active vault pulled; the checksum is the one it compared.
+  platform::Task<void> applyPulled(const core::SyncResult& result, const std::string& vaultId,
+                                   const std::string& comparedChecksum, bool toSession);
+
   platform::Preferences& preferences_;
   platform::Timers& timers_;
   const platform::Clock& clock_;
@@ -80,8 +134,15 @@ class SyncService final : public shell::SyncServiceAccess {
   std::unique_ptr<CloudApiClient> cloudApiClient_;
   core::VaultService* vault_ = nullptr;
   core::SyncProvider provider_ = core::SyncProvider::local;
-  bool syncing_ = false;
-  std::optional<std::string> errorMessage_;
+  SyncBackend* backend_ = nullptr;
+  SyncRunFlag running_;
+  // A debounced run that met a run in flight starts when that run ends.
+  bool rerunAfterRun_ = false;
+  std::optional<int64_t> lastSync_;
+  std::optional<std::string> lastError_;
+  int64_t pendingInvitationCount_ = 0;
+  std::function<platform::Task<void>()> invitationRefresh_;
+  std::function<platform::Task<void>(core::VaultService&)> firmVaultReconciliation_;
   platform::TimerHandle debounce_;
   platform::ListenerList<> listeners_;
 };

@@ -30,9 +30,9 @@ struct AppServices {
   platform::Preferences& preferences;
   const platform::Clock& clock;
   platform::Timers& timers;
+  CrashReportingSwitch& crashReporting;
   // The program window's life-cycle (hidden, minimized, focus).
   platform::AppLifecycle& lifecycle;
-  CrashReportingSwitch& crashReporting;
 
   template <typename Service>
   auto& get() const {
@@ -56,11 +56,11 @@ struct AppServices {
       return clock;
     } else if constexpr (std::is_same_v<Service, platform::Timers>) {
       return timers;
-    } else if constexpr (std::is_same_v<Service, platform::AppLifecycle>) {
-      return lifecycle;
-    } else {
-      static_assert(std::is_same_v<Service, CrashReportingSwitch>, "not a service of the root");
+    } else if constexpr (std::is_same_v<Service, CrashReportingSwitch>) {
       return crashReporting;
+    } else {
+      static_assert(std::is_same_v<Service, platform::AppLifecycle>, "not a service of the root");
+      return lifecycle;
     }
   }
 };

@@ -24,8 +24,7 @@ AppTheme buildDarkTheme() {
                                     .text = "#EEEEEE",
                                     .secondaryText = "#999999",
                                     .unselectedControl = "#8A8A8A",
-                                    .error = "#FF4444",
-                                    .warning = "#FF9900"});
+                                    .error = "#FF4444"});
 }
 
 AppTheme buildLightTheme() {
@@ -37,8 +36,7 @@ AppTheme buildLightTheme() {
                                      .text = "#1A1A1A",
                                      .secondaryText = "#666666",
                                      .unselectedControl = "#767676",
-                                     .error = "#FF4444",
-                                     .warning = "#FF9900"});
+                                     .error = "#FF4444"});
 }
 
 const AppTheme& themeFor(Brightness brightness) {
@@ -139,6 +137,31 @@ switch:checked slider {{ background-color: {accent}; }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 .{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
+list, list row {{ background-color: transparent; color: {text}; }}
+button.{plainButton} {{ color: {text}; }}
+levelbar trough {{ background-image: none; background-color: transparent; border: none; padding: 0; }}
+levelbar block {{
+  min-height: 4px; border: none; border-radius: 2px; background-image: none; box-shadow: none;
+}}
+levelbar block.filled {{ background-color: {accent}; }}
+levelbar block.empty {{ background-color: {border}; }}
+progressbar trough {{ background-image: none; background-color: {border}; border: none; }}
+progressbar progress {{ background-image: none; background-color: {accent}; border: none; }}
+.{success} {{ color: {accent}; }}
+.{warning} {{ color: {warningColour}; }}
+.{danger} {{ color: {error}; }}
+.{muted} {{ color: {secondary}; }}
+.{badge} {{ border-radius: 10px; padding: 1px 8px; font-weight: 700; color: #FFFFFF; }}
+.{badge}.{success} {{ background-color: {accent}; color: {onAccent}; }}
+.{badge}.{warning} {{ background-color: {warningColour}; color: #0A0A0A; }}
+.{badge}.{danger} {{ background-color: {error}; }}
+.{badge}.{muted} {{ background-color: {border}; color: {text}; }}
+.{card}.{dangerCard} {{ border-color: alpha({error}, 0.5); }}
+.{card}.{warningCard} {{ border-color: alpha({warningColour}, 0.5); }}
+.{toneIconBox} {{ border-radius: 8px; min-width: 40px; min-height: 40px; }}
+.{toneIconBox}.{danger} {{ background-color: alpha({error}, 0.15); }}
+.{toneIconBox}.{warning} {{ background-color: alpha({warningColour}, 0.1); }}
+.{toneIconBox}.{success} {{ background-color: alpha({accent}, 0.1); }}
 @define-color strength_track {border};
 .{accentClass} {{ color: {accent}; }}
 .{warningClass} {{
@@ -146,7 +169,6 @@ switch:checked slider {{ background-color: {accent}; }}
   padding: 12px; color: {text};
 }}
 .{warningClass} image {{ color: #FF9900; }}
-.{warningTextClass} {{ color: {warning}; }}
 button.{tileClass} {{
   background-color: transparent; border-color: transparent; color: {text}; padding: 8px;
 }}
@@ -188,7 +210,7 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
       fmt::arg("accent", p.accent), fmt::arg("onAccent", p.onAccent), fmt::arg("error", p.error),
-      fmt::arg("warning", p.warning), fmt::arg("unselected", p.unselectedControl),
+      fmt::arg("unselected", p.unselectedControl),
       fmt::arg("secondaryClass", style::kSecondaryText), fmt::arg("errorClass", style::kErrorText),
       fmt::arg("cardClass", style::kCard), fmt::arg("navClass", style::kNavigationDestination),
       fmt::arg("dialogClass", style::kDialogCard), fmt::arg("barClass", style::kNotificationBar),
@@ -196,11 +218,15 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
       fmt::arg("sectionClass", style::kSectionTitle),
       fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
+      fmt::arg("success", style::kToneSuccess), fmt::arg("warning", style::kToneWarning),
+      fmt::arg("danger", style::kToneDanger), fmt::arg("muted", style::kToneMuted),
+      fmt::arg("badge", style::kCountBadge), fmt::arg("warningColour", style::kWarningColour),
+      fmt::arg("plainButton", style::kPlainButton), fmt::arg("card", style::kCard),
+      fmt::arg("dangerCard", style::kDangerCard), fmt::arg("warningCard", style::kWarningCard),
+      fmt::arg("toneIconBox", style::kToneIconBox), fmt::arg("tileClass", style::kSettingsTile),
       fmt::arg("accentClass", style::kAccentText), fmt::arg("warningClass", style::kWarningBanner),
-      fmt::arg("warningTextClass", style::kWarningText),
-      fmt::arg("tileClass", style::kSettingsTile), fmt::arg("successClass", style::kSuccessBox),
-      fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("mutedClass", style::kMutedButton),
-      fmt::arg("badgeClass", style::kNavigationBadge),
+      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle),
+      fmt::arg("mutedClass", style::kMutedButton), fmt::arg("badgeClass", style::kNavigationBadge),
       fmt::arg("railClass", style::kNavigationRail), fmt::arg("navBarClass", style::kNavigationBar),
       fmt::arg("wordBoxClass", style::kRecoveryWordBox),
       fmt::arg("wordCellClass", style::kRecoveryWordCell),

@@ -17,7 +17,6 @@ struct ThemePalette {
   std::string secondaryText;      // secondary texts and hints
   std::string unselectedControl;  // switch thumbs, navigation labels and icons
   std::string error;
-  std::string warning;  // warning texts (the orange of warnings, darker on light pages)
 };
 
 // One of the two themes: its palette and the style sheet that puts it on every widget.
@@ -47,9 +46,23 @@ inline constexpr char kDragHandle[] = "drag-handle";
 inline constexpr char kScrim[] = "scrim";
 inline constexpr char kSectionTitle[] = "section-title";
 inline constexpr char kProgressText[] = "progress-text";
+// Colours that carry a meaning: good (the accent), a warning (orange), bad (the error colour),
+// and neutral (the secondary text colour); on a count badge they colour its background.
+inline constexpr char kToneSuccess[] = "tone-success";
+inline constexpr char kToneWarning[] = "tone-warning";
+inline constexpr char kToneDanger[] = "tone-danger";
+inline constexpr char kToneMuted[] = "tone-muted";
+inline constexpr char kCountBadge[] = "count-badge";
+// A borderless button whose content keeps the text colour (rows and card headers).
+inline constexpr char kPlainButton[] = "plain-button";
+// Cards bordered in half of the error or the warning colour, and an icon box tinted in its tone.
+inline constexpr char kDangerCard[] = "danger-card";
+inline constexpr char kWarningCard[] = "warning-card";
+inline constexpr char kToneIconBox[] = "tone-icon-box";
+// The orange of warnings in both themes.
+inline constexpr char kWarningColour[] = "#FF9900";
 inline constexpr char kAccentText[] = "accent-text";
 inline constexpr char kWarningBanner[] = "warning-banner";
-inline constexpr char kWarningText[] = "warning-text";
 inline constexpr char kSettingsTile[] = "settings-tile";
 inline constexpr char kSuccessBox[] = "success-box";
 inline constexpr char kPageTitle[] = "page-title";

@@ -62,7 +62,7 @@ std::string operatingSystemVersion(const OsReleaseFiles& files) {
   try {
     std::optional<std::string> name = releaseValue(files.osRelease, "PRETTY_NAME");
     if (!name) name = releaseValue(files.lsbRelease, "DISTRIB_DESCRIPTION");
-    return "Linux " + name.value_or("Linux");
+    return name ? "Linux " + *name : "Linux";
   } catch (...) {
     return "linux";
   }

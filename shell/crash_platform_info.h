@@ -11,9 +11,9 @@ struct OsReleaseFiles {
   std::filesystem::path lsbRelease{"/etc/lsb-release"};
 };
 
-// "Linux " + the distribution's name: PRETTY_NAME of the os-release file, else DISTRIB_DESCRIPTION
-// of the LSB file, else "Linux". Values are unquoted, never evaluated. "linux" when a file that
-// is there cannot be read.
+// "Linux " + the distribution's name (PRETTY_NAME of the os-release file, else DISTRIB_DESCRIPTION
+// of the LSB file), or just "Linux" without either. Values are unquoted, never evaluated. "linux"
+// when a file that is there cannot be read.
 std::string operatingSystemVersion(const OsReleaseFiles& files = {});
 
 // The locale of the process environment as a tag with "_" between language and region

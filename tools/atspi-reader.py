@@ -5,8 +5,8 @@
       prints every text shown (labels, buttons with their descriptions, text fields), one a line,
       in tree order
   atspi-reader.py press LABEL [--app NAME] [--timeout S]
-      presses the shown button (or flips the toggle button or switch) whose label is LABEL; exit
-      status 1 when there is none or it is insensitive
+      presses the shown button (also a toggle or check box) whose label is LABEL; exit status 1
+      when there is none or it is insensitive
   atspi-reader.py type LABEL TEXT [--app NAME] [--timeout S]
       puts TEXT into the shown text field named LABEL, replacing what it held
   atspi-reader.py activate LABEL [--app NAME] [--timeout S]
@@ -34,8 +34,8 @@ TEXT_ROLES = {
     pyatspi.ROLE_HEADING,
 }
 
+BUTTON_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX}
 FIELD_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY}
-PRESSABLE_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON}
 
 
 def find_application(names, pid, timeout):
@@ -85,7 +85,7 @@ def texts(application):
             if text:
                 print(text)
             # A button's own labels are not on the bus: what it says beyond its name is here.
-            if accessible.getRole() in PRESSABLE_ROLES and accessible.description:
+            if accessible.getRole() in BUTTON_ROLES and accessible.description:
                 print(accessible.description)
     return 0
 
@@ -101,9 +101,8 @@ def do_action(accessible, name):
 
 
 def press(application, label):
-    """Clicks a button, or flips a toggle button or switch, of that name."""
     for accessible in walk(application):
-        if accessible.getRole() in PRESSABLE_ROLES and accessible.name == label:
+        if accessible.getRole() in BUTTON_ROLES and accessible.name == label:
             if not accessible.getState().contains(pyatspi.STATE_SENSITIVE):
                 print(f"the button {label!r} is insensitive", file=sys.stderr)
                 return 1

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/crypto/openssl_error.h"
+
 namespace brimlode::core {
 
 namespace {
@@ -17,18 +19,6 @@ const EVP_CIPHER* vaultCipher() {
   static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
   if (cipher == nullptr) throw std::runtime_error("OpenSSL: AES-256-GCM is not available");
   return cipher;
-}
-
-[[noreturn]] void throwOpenSslError(const char* operation) {
-  unsigned long code = ERR_get_error();
-  ERR_clear_error();
-  char reason[256] = "unknown error";
-  if (code != 0) ERR_error_string_n(code, reason, sizeof reason);
-  throw std::runtime_error(std::string("OpenSSL ") + operation + " failed: " + reason);
-}
-
-void check(int result, const char* operation) {
-  if (result != 1) throwOpenSslError(operation);
 }
 
 void requireLength(std::span<const uint8_t> bytes, size_t expected, const char* what) {
@@ -52,9 +42,9 @@ CipherContext startCipher(bool encrypt, const platform::SecretBytes& key,
   requireLength(nonce, kAesGcmNonceLength, "nonce");
   CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
   if (!context) throwOpenSslError("EVP_CIPHER_CTX_new");
-  check(EVP_CipherInit_ex2(context.get(), vaultCipher(), key.data(), nonce.data(), encrypt ? 1 : 0,
-                           nullptr),
-        "cipher init");
+  checkOpenSsl(EVP_CipherInit_ex2(context.get(), vaultCipher(), key.data(), nonce.data(),
+                                  encrypt ? 1 : 0, nullptr),
+               "cipher init");
   return context;
 }
 
@@ -62,18 +52,20 @@ CipherContext startCipher(bool encrypt, const platform::SecretBytes& key,
 
 AesGcmSealed aesGcmSeal(const platform::SecretBytes& key, std::span<const uint8_t> plaintext) {
   AesGcmSealed sealed{std::vector<uint8_t>(plaintext.size()), {}, {}};
-  check(RAND_bytes(sealed.nonce.data(), static_cast<int>(sealed.nonce.size())), "RAND_bytes");
+  checkOpenSsl(RAND_bytes(sealed.nonce.data(), static_cast<int>(sealed.nonce.size())),
+               "RAND_bytes");
   CipherContext context = startCipher(true, key, sealed.nonce);
   int written = 0;
   if (!plaintext.empty()) {
-    check(EVP_EncryptUpdate(context.get(), sealed.ciphertext.data(), &written, plaintext.data(),
-                            checkedLength(plaintext.size())),
-          "encrypt");
+    checkOpenSsl(EVP_EncryptUpdate(context.get(), sealed.ciphertext.data(), &written,
+                                   plaintext.data(), checkedLength(plaintext.size())),
+                 "encrypt");
   }
   int finalWritten = 0;
-  check(EVP_EncryptFinal_ex(context.get(), sealed.ciphertext.data() + written, &finalWritten),
-        "encrypt final");
-  check(
+  checkOpenSsl(
+      EVP_EncryptFinal_ex(context.get(), sealed.ciphertext.data() + written, &finalWritten),
+      "encrypt final");
+  checkOpenSsl(
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagLength, sealed.tag.data()),
       "get tag");
   return sealed;
@@ -88,15 +80,15 @@ platform::SecretBytes aesGcmOpen(const platform::SecretBytes& key,
   platform::SecretBytes plaintext(ciphertext.size());
   int written = 0;
   if (!ciphertext.empty()) {
-    check(EVP_DecryptUpdate(context.get(), plaintext.data(), &written, ciphertext.data(),
-                            checkedLength(ciphertext.size())),
-          "decrypt");
+    checkOpenSsl(EVP_DecryptUpdate(context.get(), plaintext.data(), &written, ciphertext.data(),
+                                   checkedLength(ciphertext.size())),
+                 "decrypt");
   }
   std::array<uint8_t, kAesGcmTagLength> expectedTag;
   std::copy(tag.begin(), tag.end(), expectedTag.begin());
-  check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagLength,
-                            expectedTag.data()),
-        "set tag");
+  checkOpenSsl(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagLength,
+                                   expectedTag.data()),
+               "set tag");
   int finalWritten = 0;
   if (EVP_DecryptFinal_ex(context.get(), plaintext.data() + written, &finalWritten) != 1) {
     ERR_clear_error();

@@ -39,8 +39,15 @@ using PellixCloudAccessRevokedException = MessageException<"PellixCloudAccessRev
 using DropboxSyncException = MessageException<"DropboxSyncException">;
 using OneDriveSyncException = MessageException<"OneDriveSyncException">;
 using GDriveSyncException = MessageException<"GDriveSyncException">;
-using EmergencyNetworkException = MessageException<"EmergencyNetworkException">;
 using EmergencyServiceException = MessageException<"EmergencyServiceException">;
+
+// A transport failure of the emergency API: a kind of EmergencyServiceException, so that callers
+// that catch the service's failures catch it too.
+class EmergencyNetworkException : public EmergencyServiceException {
+ public:
+  using EmergencyServiceException::EmergencyServiceException;
+  std::string typeName() const override { return "EmergencyNetworkException"; }
+};
 
 // Argon2id key derivation failed; the reason is not part of the text form.
 class KeyDerivationException : public platform::BrimlodeException {

@@ -10,7 +10,7 @@ namespace brimlode::core {
 class SyncConnection {
  public:
   virtual ~SyncConnection() = default;
-  virtual platform::Task<SyncResult> syncActiveVault() = 0;
+  virtual platform::Task<SyncResult> syncNow() = 0;
 };
 
 }  // namespace brimlode::core

@@ -301,7 +301,7 @@ std::vector<CrossVaultEntryRow> VaultService::entriesOfUnlockedVaults() const {
   return rows;
 }
 
-void VaultService::setBreachCounts(std::map<std::string, int64_t> counts) {
+void VaultService::setBreachCounts(BreachCounts counts) {
   breachCounts_ = std::move(counts);
   notifyListeners();
 }
@@ -309,7 +309,7 @@ void VaultService::setBreachCounts(std::map<std::string, int64_t> counts) {
 Task<SyncResult> VaultService::syncNow() {
   if (!isUnlocked()) throw VaultServiceException("Tresor ist gesperrt.");
   if (sync_ == nullptr) throw VaultServiceException("Kein Sync-Service konfiguriert.");
-  co_return co_await sync_->syncActiveVault();
+  co_return co_await sync_->syncNow();
 }
 
 void VaultService::startV2Migration(V2Migration migration) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/crypto/vault_kdf_config.h"
@@ -21,6 +22,7 @@
 #include "core/service/active_vault.h"
 #include "core/service/app_lifecycle.h"
 #include "core/service/autofill_sink.h"
+#include "core/service/breach_count.h"
 #include "core/service/cross_vault_entry_row.h"
 #include "core/service/firm_vault_creator.h"
 #include "core/service/secure_clipboard.h"
@@ -108,6 +110,22 @@ class VaultService {
   // Whether a queued change is running or waiting.
   bool pendingMutation() const { return changeQueue_.isBusy(); }
 
+  // A change of the active vault's keys and envelope (a conversion to a shared vault, a key
+  // rotation): `action` returns a task and runs in the change queue as one vault change, after
+  // the one pending before it; gives the task's result and passes its failure on.
+  template <class Action>
+  auto runVaultChange(Action action) -> std::invoke_result_t<Action&> {
+    return changeQueue_.run(std::move(action));
+  }
+  // After such a change has written the vault file at `path`: the open copies of that vault (the
+  // active vault, its session among the open vaults) take the envelope the file now holds and
+  // the vault key it is sealed under; the key they held before is wiped. A copy that was locked
+  // meanwhile is left alone. With a record, it then replaces the registry's record of that id
+  // (a failure passes on). Runs the after-change hook and notifies.
+  platform::Task<void> adoptRekeyedVault(std::string path, VaultFile file,
+                                         platform::SecretBytes vaultKey,
+                                         std::optional<VaultMeta> record = std::nullopt);
+
   // Entries, generator history and categories (vault_service_entries.cc). Each takes the id of
   // the vault the caller means (currentVaultId() where it read the entry) and is one change of
   // changeVault; when that vault is no longer the current one once the change runs, it refuses
@@ -180,16 +198,30 @@ class VaultService {
   const std::string& deviceId() const { return deviceId_; }
   const std::vector<VaultMeta>& registry() const { return registry_; }
 
-  void setBreachCounts(std::map<std::string, int64_t> counts);
-  const std::optional<std::map<std::string, int64_t>>& breachCounts() const {
-    return breachCounts_;
-  }
+  // The breach counts of the last check, with the password stamps they were taken for; in memory
+  // only, kept across locks. Replaced as a whole; notifies.
+  void setBreachCounts(BreachCounts counts);
+  const std::optional<BreachCounts>& breachCounts() const { return breachCounts_; }
 
   // The sync service, once start-up has connected it (nullptr disconnects).
   void connectSyncService(SyncConnection* sync) { sync_ = sync; }
   void setAfterChangeHook(std::function<void()> hook) { afterChangeHook_ = std::move(hook); }
   // A manual sync of the active vault through the connected sync service.
   platform::Task<SyncResult> syncNow();
+
+  // A vault file text that a sync run pulled, taken as the vault's file and data in the change
+  // queue (vault_service_pulled.cc): written atomically as it is, the previous file kept as
+  // ".backup". Only while that vault is still the one synced and its file still carries the
+  // checksum the run compared; otherwise nothing changes and the result is false. A text that
+  // does not open under the vault's key fails and changes nothing.
+  platform::Task<bool> applyPulledVault(std::string vaultId, std::string comparedChecksum,
+                                        std::string fileText);
+  // The same for a vault open besides the active one; false when it is not open.
+  platform::Task<bool> applyPulledVaultToSession(std::string vaultId, std::string comparedChecksum,
+                                                 std::string fileText);
+  // Removes a vault whose access was withdrawn: its open copy (keys wiped), its firm key, its
+  // files and registry record; when it is the active vault, the first other vault becomes active.
+  platform::Task<void> removeRevokedVault(std::string vaultId);
 
   void startV2Migration(V2Migration migration);
   void finishV2Migration();
@@ -301,6 +333,9 @@ class VaultService {
   // Records the deletion time of the entry under the vault's pending-deletions preference.
   void recordPendingDeletion(const std::string& vaultId, const std::string& entryId,
                              int64_t deletedAt);
+
+  platform::Task<bool> adoptPulledActiveVault(std::string vaultId, std::string comparedChecksum,
+                                              std::string fileText);
 
   // Applies one change of changeVault to a copy of the data and saves that.
   platform::Task<void> applyAndSave(std::function<void(VaultData&)> change);
@@ -432,7 +467,7 @@ class VaultService {
   // The change queue; its tail is the pending mutation.
   platform::FifoQueue changeQueue_;
   int64_t revision_ = 0;
-  std::optional<std::map<std::string, int64_t>> breachCounts_;
+  std::optional<BreachCounts> breachCounts_;
   bool v2MigrationRunning_ = false;
   double v2MigrationProgress_ = 0.0;
   bool v2MigrationFlag_ = false;

@@ -24,8 +24,8 @@ Gtk::Label* fillRow(Gtk::Box& line, const char* iconName, const std::string& tit
   line.pack_start(*icon, Gtk::PACK_SHRINK);
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   texts->set_valign(Gtk::ALIGN_CENTER);
-  const char* titleClass = colour == SettingsTitleColour::error     ? style::kErrorText
-                           : colour == SettingsTitleColour::warning ? style::kWarningText
+  const char* titleClass = colour == SettingsTitleColour::error     ? style::kToneDanger
+                           : colour == SettingsTitleColour::warning ? style::kToneWarning
                                                                     : nullptr;
   texts->pack_start(*settingsLabel(title, titleClass), Gtk::PACK_SHRINK);
   Gtk::Label* subtitle = settingsLabel("", style::kSecondaryText);

@@ -31,19 +31,21 @@ struct ShellExtensions {
   // tasks use of the updater and the browser bridge.
   HomePageFactories homePages;
   HomeStartTasks homeStartTasks;
-  // The subsystems' rows of the settings page.
-  std::vector<SettingsRowRegistration> settingsRows;
   // The setup wizard's restore step (the cloud subsystem's); without one the wizard offers none.
   SetupRestoreStepFactory setupRestoreStep;
+  // The subsystems' rows of the settings page.
+  std::vector<SettingsRowRegistration> settingsRows;
   // The tabs of "Passwort vergessen?" after "Recovery-Code".
   std::vector<ForgotPasswordTab> forgotPasswordTabs;
-  // Started without waiting right after the toolkit is up under a limit of 10 s (the
-  // crash reporter's set-up).
+  // Started without waiting right after the toolkit is up under a limit of 10 s (the crash
+  // reporter's set-up).
   std::function<platform::Task<void>()> earlyInitialization;
   // The root's one navigation observer (the crash reporter's).
   NavigationListener navigationObserver;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
+  // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
+  std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);

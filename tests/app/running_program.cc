@@ -86,14 +86,6 @@ void RunningProgram::kill() {
   program_.reset();
 }
 
-RunningProgram::Outcome RunningProgram::xdotool(const std::vector<std::string>& arguments) {
-  ChildProcess::Options options;
-  options.argv = {"/usr/bin/xdotool"};
-  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-  if (!display_.empty()) options.environment.emplace_back("DISPLAY", display_);
-  return runToEnd(options);
-}
-
 RunningProgram::Outcome RunningProgram::reader(const std::vector<std::string>& arguments) {
   ChildProcess::Options options;
   options.argv = {"/usr/bin/python3", fs::path(BRIMLODE_SOURCE_DIR) / "tools/atspi-reader.py"};
@@ -110,6 +102,26 @@ bool RunningProgram::waitForText(const std::string& text, std::chrono::milliseco
         return (std::find(texts.begin(), texts.end(), text) != texts.end()) == present;
       },
       limit);
+}
+
+std::optional<std::string> RunningProgram::xdotool(const std::vector<std::string>& arguments) {
+  ChildProcess::Options options;
+  options.argv = {"/usr/bin/xdotool"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  if (!display_.empty()) options.environment = {{"DISPLAY", display_}};
+  Outcome outcome = runToEnd(options);
+  if (outcome.lines.empty()) return std::nullopt;
+  return outcome.lines.front();
+}
+
+std::optional<std::string> RunningProgram::window() {
+  return xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid())});
+}
+
+void RunningProgram::resizeWindow(int width, int height) {
+  if (std::optional<std::string> id = window()) {
+    xdotool({"windowsize", "--sync", *id, std::to_string(width), std::to_string(height)});
+  }
 }
 
 std::optional<std::string> RunningProgram::secret(const std::string& key) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <X11/Xlib.h>
@@ -37,11 +38,10 @@ class SettingsProgramTest : public ::testing::Test {
     ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
     ASSERT_TRUE(program_.waitForText("Automatische Sperre", 20s));
     // The whole page on the screen, as only what is on it is on the accessibility bus.
-    RunningProgram::Outcome window = program_.xdotool(
-        {"search", "--sync", "--onlyvisible", "--pid", std::to_string(program_.pid())});
-    ASSERT_FALSE(window.lines.empty());
-    ASSERT_EQ(
-        program_.xdotool({"windowsize", "--sync", window.lines.front(), "1200", "1000"}).status, 0);
+    std::optional<std::string> window = program_.window();
+    ASSERT_TRUE(window.has_value());
+    window_ = std::stoul(*window);
+    program_.resizeWindow(1200, 1000);
   }
   // The desktop's handler for https in the program's home: it writes the address it is given.
   void installRecordingBrowser() {

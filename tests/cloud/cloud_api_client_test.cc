@@ -44,8 +44,8 @@ TEST_F(CloudApiClientTest, TwoRequestsAnswered401ShareOneRefreshAndAreSentOnceMo
   fake_.expireAccessToken("a1");
   fake_.script("POST", "/api/auth/refresh", FakeAnswer::own(300ms));
 
-  auto first = testing::startTask(client_->get("/probe"));
-  auto second = testing::startTask(client_->get("/probe"));
+  auto first = testing::startTracked(client_->get("/probe"));
+  auto second = testing::startTracked(client_->get("/probe"));
   waitUntil([&] { return fake_.refreshCount() == 1; });
   clock_.advanceBy(300ms);
   waitFor(first);
@@ -92,7 +92,7 @@ TEST_F(CloudApiClientTest, ARefusedRefreshSignsOutAndAnOutageKeepsTheSession) {
     fake_.expireAccessToken(access);
     fake_.script("POST", "/api/auth/refresh", c.refresh);
 
-    auto answer = testing::startTask(client->get("/probe"));
+    auto answer = testing::startTracked(client->get("/probe"));
     if (c.refresh.hangs) {
       waitUntil(
           [&] { return fake_.requestsTo("POST", "/api/auth/refresh").size() == size_t(row); });
@@ -134,7 +134,7 @@ TEST_F(CloudApiClientTest, ConnectionFailuresAreTriedThreeTimesWithGrowingWaits)
   fake_.script("GET", "/api/probe", FakeAnswer::reset());
   fake_.script("GET", "/api/probe", FakeAnswer::reset());
 
-  auto answer = testing::startTask(client_->get("/probe"));
+  auto answer = testing::startTracked(client_->get("/probe"));
   std::chrono::milliseconds firstWait = passRetryWait();
   std::chrono::milliseconds secondWait = passRetryWait();
   waitFor(answer);
@@ -174,7 +174,7 @@ TEST_F(CloudApiClientTest, ReadsRetryTimeOutsWritesFailAtOnce) {
   // A GET that times out twice and then gets its answer.
   fake_.script("GET", "/api/probe", FakeAnswer::hang());
   fake_.script("GET", "/api/probe", FakeAnswer::hang());
-  auto read = testing::startTask(client_->get("/probe"));
+  auto read = testing::startTracked(client_->get("/probe"));
   for (size_t sent = 1; sent <= 2; ++sent) {
     waitUntil([&] { return fake_.requestsTo("GET", "/api/probe").size() == sent; });
     clock_.advanceBy(30s);
@@ -187,7 +187,7 @@ TEST_F(CloudApiClientTest, ReadsRetryTimeOutsWritesFailAtOnce) {
 
   // A PUT reset three times gives the connection failure.
   for (int i = 0; i < 3; ++i) fake_.script("PUT", "/api/probe", FakeAnswer::reset());
-  auto reset = testing::startTask(client_->put("/probe", {{"a", 1}}));
+  auto reset = testing::startTracked(client_->put("/probe", {{"a", 1}}));
   passRetryWait();
   passRetryWait();
   waitFor(reset);
@@ -196,7 +196,7 @@ TEST_F(CloudApiClientTest, ReadsRetryTimeOutsWritesFailAtOnce) {
 
   // A hanging PUT times out at 30 s and is not sent again.
   fake_.script("PUT", "/api/probe", FakeAnswer::hang());
-  auto hanging = testing::startTask(client_->put("/probe", {{"a", 2}}));
+  auto hanging = testing::startTracked(client_->put("/probe", {{"a", 2}}));
   waitUntil([&] { return fake_.requestsTo("PUT", "/api/probe").size() == 4u; });
   clock_.advanceBy(29'999ms);
   testing::drainMainContext();
@@ -217,7 +217,7 @@ TEST_F(CloudApiClientTest, ARefusedCertificateIsNotTriedAgain) {
   // The probe of the session load fails at the handshake: the session stays, offline.
   testing::runUntilComplete(client->loadSession());
   ASSERT_TRUE(client->isConnected());
-  auto answer = testing::startTask(client->get("/probe"));
+  auto answer = testing::startTracked(client->get("/probe"));
   waitFor(answer);
 
   EXPECT_TRUE(answer->failure().starts_with("HandshakeException")) << answer->failure();
@@ -280,11 +280,11 @@ TEST_F(CloudApiClientTest, WithoutARefreshTokenOrOnTheProbeA401ComesBackAsItIs) 
 
 TEST_F(CloudApiClientTest, SignedOutTheSessionVerbsRefuseBeforeAnyRequest) {
   for (auto request : {&CloudApiClient::get, &CloudApiClient::del}) {
-    auto answer = testing::startTask((client_.get()->*request)("/probe"));
+    auto answer = testing::startTracked((client_.get()->*request)("/probe"));
     waitFor(answer);
     EXPECT_EQ(answer->failure(), "PellixCloudException: Nicht bei Pellix Cloud angemeldet.");
   }
-  auto put = testing::startTask(client_->put("/probe", {{"a", 1}}));
+  auto put = testing::startTracked(client_->put("/probe", {{"a", 1}}));
   waitFor(put);
   EXPECT_EQ(put->failure(), "PellixCloudException: Nicht bei Pellix Cloud angemeldet.");
   EXPECT_TRUE(fake_.requests().empty());
@@ -316,7 +316,7 @@ TEST_F(CloudApiClientTest, LoadingTheSessionFromTheStore) {
   // Nothing stored.
   platform::MemorySecureStorage empty;
   std::unique_ptr<CloudApiClient> none = makeClient(empty, endpoint());
-  auto nothing = testing::startTask(none->loadSession());
+  auto nothing = testing::startTracked(none->loadSession());
   waitFor(nothing);
   EXPECT_EQ(nothing->failure(),
             "PellixCloudException: Nicht angemeldet. Bitte zuerst bei Pellix Cloud anmelden.");
@@ -328,7 +328,7 @@ TEST_F(CloudApiClientTest, LoadingTheSessionFromTheStore) {
   writeText(expired, kCloudEmailKey, "a@b.de");
   writeText(expired, kCloudUserIdKey, "u1");
   std::unique_ptr<CloudApiClient> stale = makeClient(expired, endpoint());
-  auto refused = testing::startTask(stale->loadSession());
+  auto refused = testing::startTracked(stale->loadSession());
   waitFor(refused);
   EXPECT_EQ(refused->failure(), "PellixCloudException: Sitzung abgelaufen. Bitte erneut anmelden.");
   EXPECT_FALSE(stale->isLoggedIn());
@@ -343,7 +343,7 @@ TEST_F(CloudApiClientTest, LoadingTheSessionFromTheStore) {
   writeText(offline, kCloudPendingEmailKey, "neu@b.de");
   std::unique_ptr<CloudApiClient> away =
       makeClient(offline, endpointOn("localhost:" + std::to_string(testing::closedLoopbackPort())));
-  auto unreachable = testing::startTask(away->loadSession());
+  auto unreachable = testing::startTracked(away->loadSession());
   passRetryWait();
   passRetryWait();
   waitFor(unreachable);
@@ -372,13 +372,13 @@ TEST_F(CloudApiClientTest, SigningOutClearsTheFiveKeysWhateverTheServerSays) {
     } else {
       client = makeClient(store,
                           endpointOn("localhost:" + std::to_string(testing::closedLoopbackPort())));
-      auto loaded = testing::startTask(client->loadSession());
+      auto loaded = testing::startTracked(client->loadSession());
       passRetryWait();
       passRetryWait();
       waitFor(loaded);
     }
 
-    auto out = testing::startTask(client->logout());
+    auto out = testing::startTracked(client->logout());
     if (!c.reachable) {
       passRetryWait();
       passRetryWait();

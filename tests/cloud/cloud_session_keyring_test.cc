@@ -30,5 +30,19 @@ TEST_F(CloudSessionKeyringTest, TheSessionKeysLiveInTheKeyring) {
   EXPECT_TRUE(testing::readAllTexts(keyring).empty());
 }
 
+TEST_F(CloudSessionKeyringTest, ASignInStoresTheSessionInTheKeyring) {
+  platform::LibsecretStorage keyring("org.example.CloudSignInTest" + std::to_string(getpid()));
+  std::unique_ptr<CloudApiClient> client = makeClient(keyring, endpoint());
+  fake_.addAccount("a@b.de", "pw", "u1");
+  testing::runUntilComplete(client->login("a@b.de", platform::SecretBytes::fromText("pw")));
+  std::map<std::string, std::string> stored = testing::readAllTexts(keyring);
+  EXPECT_EQ(stored.at(kCloudEmailKey), "a@b.de");
+  EXPECT_EQ(stored.at(kCloudUserIdKey), "u1");
+  EXPECT_TRUE(fake_.isLiveAccessToken(stored.at(kCloudTokenKey)));
+  EXPECT_TRUE(fake_.isLiveRefreshToken(stored.at(kCloudRefreshTokenKey)));
+  testing::runUntilComplete(client->logout());
+  EXPECT_TRUE(testing::readAllTexts(keyring).empty());
+}
+
 }  // namespace
 }  // namespace brimlode::cloud

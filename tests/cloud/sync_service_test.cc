@@ -34,10 +34,10 @@ TEST_F(SyncServiceTest, StartsLocalWithNothingRunningPendingOrFailed) {
   EXPECT_FALSE(sync_.isConnected());
 }
 
-TEST_F(SyncServiceTest, RestoringAProviderKeepsTheServiceLocalAndThePreferenceAsItWas) {
+TEST_F(SyncServiceTest, WithoutABackEndToRestoreTheServiceStaysLocalAndThePreferenceAsItWas) {
   for (std::optional<std::string> saved :
        {std::optional<std::string>(), std::optional<std::string>("local"),
-        std::optional<std::string>("pellix"), std::optional<std::string>("dropbox")}) {
+        std::optional<std::string>("ftp"), std::optional<std::string>("dropbox")}) {
     SCOPED_TRACE(saved.value_or("(absent)"));
     if (saved) preferences_.setString(kSyncActiveProviderPreference, *saved);
     int notified = 0;
@@ -51,9 +51,10 @@ TEST_F(SyncServiceTest, RestoringAProviderKeepsTheServiceLocalAndThePreferenceAs
   }
 }
 
-TEST_F(SyncServiceTest, AnUnreadableSavedProviderReachesTheCaller) {
+TEST_F(SyncServiceTest, AnUnreadableSavedProviderIsNone) {
   preferences_.setInt(kSyncActiveProviderPreference, 3);
-  EXPECT_THROW(brimlode::testing::runUntilComplete(sync_.restoreProvider()), platform::TypeError);
+  EXPECT_FALSE(brimlode::testing::runUntilComplete(sync_.restoreProvider()));
+  EXPECT_EQ(sync_.activeProvider(), core::SyncProvider::local);
 }
 
 TEST_F(SyncServiceTest, ChangesWithinTheDebounceArmOneTimer) {

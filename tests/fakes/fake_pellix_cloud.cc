@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace brimlode::testing {
 
 nlohmann::json FakeRequest::json() const {
@@ -19,6 +22,183 @@ FakePellixCloud::FakePellixCloud(const std::string& certificateAndKeyPem,
     return json(200, {{"valid", true}, {"userId", request.userId}});
   });
   route("POST", "/api/auth/logout", [this](const FakeRequest& request) { return logout(request); });
+  addVaultRoutes();
+  addAccountRoutes();
+}
+
+std::optional<std::string> FakePellixCloud::emailOf(const std::string& userId) const {
+  for (const auto& [email, account] : accounts_) {
+    if (account.second == userId) return email;
+  }
+  return std::nullopt;
+}
+
+ScriptedAnswer FakePellixCloud::newSessionAnswer(int status, const std::string& userId) {
+  std::string number = std::to_string(nextTokenNumber_++);
+  addSession(userId, "a" + number, "r" + number);
+  return json(status, {{"token", "a" + number},
+                       {"refreshToken", {{"token", "r" + number}}},
+                       {"user", {{"id", userId}}}});
+}
+
+void FakePellixCloud::addAccountRoutes() {
+  auto text = [](const nlohmann::json& body, const char* name) {
+    return body.is_object() && body.contains(name) && body[name].is_string()
+               ? body[name].get<std::string>()
+               : std::string();
+  };
+  route(
+      "POST", "/api/auth/register",
+      [this, text](const FakeRequest& request) {
+        nlohmann::json body = request.json();
+        std::string email = text(body, "email");
+        if (accounts_.contains(email)) return json(409, {{"code", "email_taken"}});
+        std::string userId = "u" + std::to_string(accounts_.size() + 1);
+        addAccount(email, text(body, "password"), userId);
+        return newSessionAnswer(201, userId);
+      },
+      false);
+  route(
+      "POST", "/api/auth/login",
+      [this, text](const FakeRequest& request) {
+        nlohmann::json body = request.json();
+        auto account = accounts_.find(text(body, "email"));
+        if (account == accounts_.end() || account->second.first != text(body, "password")) {
+          ++failedLogins_;
+          return json(401, {{"code", "invalid_credentials"}});
+        }
+        return newSessionAnswer(200, account->second.second);
+      },
+      false);
+  route("PUT", "/api/auth/email", [this, text](const FakeRequest& request) {
+    nlohmann::json body = request.json();
+    std::optional<std::string> email = emailOf(request.userId);
+    if (!email || accounts_[*email].first != text(body, "currentPassword")) {
+      return json(401, {{"code", "invalid_credentials"}});
+    }
+    std::string wanted = text(body, "newEmail");
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    wanted.erase(0, wanted.find_first_not_of(' '));
+    wanted.erase(wanted.find_last_not_of(' ') + 1);
+    if (wanted != *email && accounts_.contains(wanted)) return json(409, {{"code", "email_taken"}});
+    auto account = accounts_.extract(*email);
+    account.key() = wanted;
+    accounts_.insert(std::move(account));
+    for (Session& session : sessions_) {
+      if (session.userId == request.userId) session.ended = true;
+    }
+    ScriptedAnswer answer = newSessionAnswer(200, request.userId);
+    return answer;
+  });
+  route("DELETE", "/api/auth/account", [this, text](const FakeRequest& request) {
+    std::optional<std::string> email = emailOf(request.userId);
+    if (!email || accounts_[*email].first != text(request.json(), "password")) {
+      return json(403, {{"code", "invalid_credentials"}});
+    }
+    accounts_.erase(*email);
+    for (Session& session : sessions_) {
+      if (session.userId == request.userId) session.ended = true;
+    }
+    return ScriptedAnswer{.status = 204};
+  });
+  route(
+      "POST", "/api/auth/reset/request",
+      [](const FakeRequest&) { return json(202, nlohmann::json::object()); }, false);
+}
+
+void FakePellixCloud::addVaultRoutes() {
+  route("GET", "/api/registry", [this](const FakeRequest&) {
+    if (!registry_) return ScriptedAnswer{.status = 404};
+    return json(200, {{"data", *registry_}});
+  });
+  route("PUT", "/api/registry", [this](const FakeRequest& request) {
+    nlohmann::json body = request.json();
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_string()) {
+      return ScriptedAnswer{.status = 400};
+    }
+    registry_ = body["data"].get<std::string>();
+    return json(200, nlohmann::json::object());
+  });
+  route("GET", "/api/vaults", [this](const FakeRequest&) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [id, vault] : vaults_) list.push_back({{"id", id}, {"name", vault.name}});
+    return json(200, {{"vaults", list}});
+  });
+  for (const char* method : {"GET", "PUT", "DELETE"}) {
+    route(method, "/api/vault",
+          [this](const FakeRequest& request) { return vaultRequest(request, "default", false); });
+    routePrefix(method, "/api/vaults/", [this](const FakeRequest& request) {
+      std::string rest = request.logged.path.substr(std::string("/api/vaults/").size());
+      bool meta = rest.ends_with("/meta");
+      if (meta) rest.resize(rest.size() - std::string("/meta").size());
+      if (rest.empty() || rest.find('/') != std::string::npos) return ScriptedAnswer{.status = 404};
+      return vaultRequest(request, rest, meta);
+    });
+  }
+  route("GET", "/api/vault/meta",
+        [this](const FakeRequest& request) { return vaultRequest(request, "default", true); });
+}
+
+ScriptedAnswer FakePellixCloud::vaultRequest(const FakeRequest& request, const std::string& id,
+                                             bool meta) {
+  const std::string& method = request.logged.method;
+  auto stored = vaults_.find(id);
+  if (method == "PUT" && !meta) {
+    nlohmann::json body = request.json();
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_string()) {
+      return {.status = 400};
+    }
+    StoredVault& vault = vaults_[id];
+    vault.text = body["data"].get<std::string>();
+    vault.meta.reset();
+    if (body.contains("vaultName") && body["vaultName"].is_string()) {
+      vault.name = body["vaultName"].get<std::string>();
+    }
+    return json(200, {{"ok", true}});
+  }
+  if (stored == vaults_.end() || (meta && method != "GET")) return {.status = 404};
+  if (method == "DELETE") {
+    vaults_.erase(stored);
+    return {.status = 204};
+  }
+  if (!meta) return {.status = 200, .body = stored->second.text};
+  if (stored->second.meta) return json(200, *stored->second.meta);
+  nlohmann::json envelope = nlohmann::json::parse(stored->second.text, nullptr, false);
+  nlohmann::json answer = nlohmann::json::object();
+  if (envelope.is_object() && envelope.contains("sync") && envelope["sync"].is_object()) {
+    for (const char* field : {"lastModified", "checksum", "deviceId"}) {
+      if (envelope["sync"].contains(field)) answer[field] = envelope["sync"][field];
+    }
+  }
+  return json(200, answer);
+}
+
+void FakePellixCloud::seedVault(const std::string& id, const std::string& text,
+                                const std::string& name) {
+  vaults_[id] = {.text = text, .name = name, .meta = std::nullopt};
+}
+
+std::optional<std::string> FakePellixCloud::vaultText(const std::string& id) const {
+  auto found = vaults_.find(id);
+  if (found == vaults_.end()) return std::nullopt;
+  return found->second.text;
+}
+
+std::optional<std::string> FakePellixCloud::vaultName(const std::string& id) const {
+  auto found = vaults_.find(id);
+  if (found == vaults_.end()) return std::nullopt;
+  return found->second.name;
+}
+
+std::vector<std::string> FakePellixCloud::vaultIds() const {
+  std::vector<std::string> ids;
+  for (const auto& [id, vault] : vaults_) ids.push_back(id);
+  return ids;
+}
+
+void FakePellixCloud::setMeta(const std::string& id, nlohmann::json meta) {
+  vaults_[id].meta = std::move(meta);
 }
 
 std::string FakePellixCloud::host() const { return "localhost:" + std::to_string(port()); }
@@ -121,13 +301,40 @@ ScriptedAnswer FakePellixCloud::respond(const LoggedRequest& request) {
   return answer;
 }
 
+void FakePellixCloud::routeSegment(const std::string& method, const std::string& prefix,
+                                   const std::string& suffix, Handler handler, bool needsSession) {
+  routes_.push_back({method, prefix, false, std::move(handler), needsSession, suffix});
+}
+
+namespace {
+
+bool isSegmentBetween(const std::string& path, const std::string& prefix,
+                      const std::string& suffix) {
+  if (path.size() <= prefix.size() + suffix.size() || !path.starts_with(prefix) ||
+      !path.ends_with(suffix)) {
+    return false;
+  }
+  return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()).find('/') ==
+         std::string::npos;
+}
+
+}  // namespace
+
 const FakePellixCloud::Route* FakePellixCloud::findRoute(const LoggedRequest& request) const {
-  // Exact paths first, then the longest prefix.
+  // Exact paths first, then segment routes, then the longest prefix.
   const Route* best = nullptr;
+  bool bestIsSegment = false;
   for (const Route& candidate : routes_) {
     if (candidate.method != request.method) continue;
+    if (!candidate.suffix.empty()) {
+      if (!bestIsSegment && isSegmentBetween(request.path, candidate.path, candidate.suffix)) {
+        best = &candidate;
+        bestIsSegment = true;
+      }
+      continue;
+    }
     if (!candidate.prefix && candidate.path == request.path) return &candidate;
-    if (candidate.prefix && request.path.starts_with(candidate.path) &&
+    if (candidate.prefix && !bestIsSegment && request.path.starts_with(candidate.path) &&
         (best == nullptr || candidate.path.size() > best->path.size())) {
       best = &candidate;
     }

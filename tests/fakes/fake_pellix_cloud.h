@@ -54,6 +54,17 @@ struct FakeRequest {
 // {"token"}}, else 401; GET "/api/auth/verify" answers 200 for a live bearer; POST
 // "/api/auth/logout" ends the bearer's session. A route that needs a session answers 401 with an
 // empty body for a missing or unknown bearer and {"code":"token_expired"} for an expired one.
+//
+// Vault storage: "/api/registry" (GET {"data"} or 404, PUT {"data"}), "/api/vaults" (GET
+// {"vaults": [{"id", "name"}]}), and one vault under "/api/vault" (the id "default") or
+// "/api/vaults/" + id: GET the stored text as it is, PUT {"data", "vaultName"}, DELETE, and GET
+// ".../meta" from the stored envelope's "sync" block (or the meta set for the vault).
+//
+// Account: POST "/api/auth/register" (201 with a new session, 409 {"code":"email_taken"}), POST
+// "/api/auth/login" (200 with a new session, else 401 {"code":"invalid_credentials"}, counted),
+// PUT "/api/auth/email" (checks the current password, ends the account's other sessions, new
+// tokens), DELETE "/api/auth/account" (reads {"password"}; 204, or 403 for a wrong one), POST
+// "/api/auth/reset/request" (202). New sessions get tokens from the same count as rotations.
 class FakePellixCloud {
  public:
   using Handler = std::function<ScriptedAnswer(const FakeRequest&)>;
@@ -75,6 +86,9 @@ class FakePellixCloud {
   void expireAccessToken(const std::string& accessToken);
   bool isLiveAccessToken(const std::string& accessToken) const;
   bool isLiveRefreshToken(const std::string& refreshToken) const;
+  std::optional<std::string> emailOf(const std::string& userId) const;
+  bool hasAccount(const std::string& email) const { return accounts_.contains(email); }
+  int failedLoginCount() const { return failedLogins_; }
 
   // Answers of one route ("POST", "/api/auth/refresh"), used in order before its own answers.
   void script(const std::string& method, const std::string& path, FakeAnswer answer);
@@ -84,6 +98,20 @@ class FakePellixCloud {
              bool needsSession = true);
   void routePrefix(const std::string& method, const std::string& prefix, Handler handler,
                    bool needsSession = true);
+  // Adds a route for the paths prefix + one segment without "/" + suffix, such as
+  // "/api/vaults/{id}/members"; it is chosen before every prefix route.
+  void routeSegment(const std::string& method, const std::string& prefix, const std::string& suffix,
+                    Handler handler, bool needsSession = true);
+
+  // The vaults the fake stores.
+  void seedVault(const std::string& id, const std::string& text, const std::string& name = {});
+  std::optional<std::string> vaultText(const std::string& id) const;
+  std::optional<std::string> vaultName(const std::string& id) const;
+  std::vector<std::string> vaultIds() const;
+  // The meta answer of the vault in place of its sync block (an ISO text, missing fields, ...).
+  void setMeta(const std::string& id, nlohmann::json meta);
+  void seedRegistry(const std::string& data) { registry_ = data; }
+  const std::optional<std::string>& registry() const { return registry_; }
 
   const std::vector<LoggedRequest>& requests() const { return server_.requests(); }
   std::vector<LoggedRequest> requestsTo(const std::string& method, const std::string& path) const;
@@ -109,6 +137,7 @@ class FakePellixCloud {
     bool prefix;
     Handler handler;
     bool needsSession;
+    std::string suffix{};  // of a segment route, whose `path` is the prefix
   };
 
   ScriptedAnswer respond(const LoggedRequest& request);
@@ -117,6 +146,19 @@ class FakePellixCloud {
   Session* sessionOfAccess(const std::string& token);
   ScriptedAnswer refresh(const FakeRequest& request);
   ScriptedAnswer logout(const FakeRequest& request);
+  void addVaultRoutes();
+  void addAccountRoutes();
+  // A new live session of the account, answered as the sign-in routes do.
+  ScriptedAnswer newSessionAnswer(int status, const std::string& userId);
+  ScriptedAnswer vaultRequest(const FakeRequest& request, const std::string& id, bool meta);
+
+  struct StoredVault {
+    std::string text;
+    std::string name;
+    std::optional<nlohmann::json> meta;
+  };
+  std::map<std::string, StoredVault> vaults_;
+  std::optional<std::string> registry_;
 
   LoopbackHttpsServer server_;
   std::vector<Session> sessions_;
@@ -125,6 +167,7 @@ class FakePellixCloud {
   std::vector<Route> routes_;
   std::vector<std::string> retiredTokens_;
   int refreshCount_ = 0;
+  int failedLogins_ = 0;
   int nextTokenNumber_ = 2;
 };
 

@@ -23,7 +23,7 @@
 #include "tests/fakes/counting_sync.h"
 #include "tests/fakes/fake_app_lifecycle.h"
 #include "tests/fakes/fake_platform_brightness.h"
-#include "tests/fakes/recording_crash_reporting.h"
+#include "tests/fakes/fixed_crash_reporting.h"
 #include "tests/shell/view_test_support.h"
 #include "tests/support/main_loop.h"
 
@@ -147,11 +147,11 @@ class AppRootTest : public ::testing::Test,
   ThemeSettings theme_{preferences_};
   brimlode::testing::FakePlatformBrightness brightness_;
   core::VaultService vault_{dependencies()};
-  brimlode::testing::RecordingCrashReporting crashReporting_;
+  brimlode::testing::FixedCrashReporting crashReporting_;
   UnlockSession unlockSession_{vault_};
   brimlode::testing::FakeAppLifecycle lifecycle_;
-  AppServices services_{vault_,     biometric_,   sync_,  theme_, lockout_,   unlockSession_,
-                        clipboard_, preferences_, clock_, clock_, lifecycle_, crashReporting_};
+  AppServices services_{vault_,     biometric_,   sync_,  theme_, lockout_,        unlockSession_,
+                        clipboard_, preferences_, clock_, clock_, crashReporting_, lifecycle_};
   RouteTable routes_;
   TestPages pages_;
   Gtk::Window window_;

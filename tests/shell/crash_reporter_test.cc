@@ -465,7 +465,7 @@ TEST_F(CrashReporterTest, TheOperatingSystemIsNamedFromItsReleaseFilesWithoutEva
       {"no PRETTY_NAME: the LSB description", "NAME=Arch\n",
        "DISTRIB_ID=Ubuntu\nDISTRIB_DESCRIPTION='Ubuntu 22.04.3 LTS'\n", "Linux Ubuntu 22.04.3 LTS"},
       {"only the LSB file", nullptr, "DISTRIB_DESCRIPTION=Mint\n", "Linux Mint"},
-      {"neither file", nullptr, nullptr, "Linux Linux"},
+      {"neither file", nullptr, nullptr, "Linux"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

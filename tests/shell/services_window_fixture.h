@@ -20,8 +20,8 @@ struct ToolkitUp {
   bool ready;
 };
 
-// A window of the test display with its shell over the root's services and a locked vault, on
-// which a test shows the screen under test as a page.
+// A window of the test display with its shell over the root's services, on which a test shows the
+// screen under test as a page.
 class ServicesWindowTest : public ::testing::Test,
                            protected ToolkitUp,
                            protected UnlockScreenServices {
@@ -31,7 +31,6 @@ class ServicesWindowTest : public ::testing::Test,
   View* showPage(int width, int height,
                  std::function<std::unique_ptr<View>(shell::ScreenContext&)> build) {
     display_.install();
-    createLockedVault();
     window_.set_default_size(width, height);
     shell_.emplace(window_, routes_, clock_, nullptr, &services_);
     View* shown = pushPage(std::move(build));

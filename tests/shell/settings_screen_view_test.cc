@@ -21,6 +21,7 @@ class SettingsScreenViewTest : public brimlode::testing::ServicesWindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(ready) << "no X display";
+    createLockedVault();
     view_ = showPage<SettingsScreenView>(480, 900, [](ScreenContext& context) {
       return std::make_unique<SettingsScreenView>(
           context, SettingsScreenOptions{.webHost = "web.example.test"});

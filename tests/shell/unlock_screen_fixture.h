@@ -17,7 +17,7 @@
 #include "tests/core/support/vault_service_fixture.h"
 #include "tests/fakes/counting_sync.h"
 #include "tests/fakes/fake_app_lifecycle.h"
-#include "tests/fakes/recording_crash_reporting.h"
+#include "tests/fakes/fixed_crash_reporting.h"
 #include "tests/platform/secure_storage_contract.h"
 #include "tests/support/main_loop.h"
 
@@ -58,13 +58,13 @@ struct UnlockScreenServices : VaultServiceNeighbours {
   core::UnlockLockout lockout_{storage_, clock_, clock_};
   CountingSync sync_;
   FakeAppLifecycle lifecycle_;
-  RecordingCrashReporting crashReporting_;
   shell::ThemeSettings theme_{preferences_};
   core::VaultService vault_{dependencies()};
   shell::UnlockSession unlockSession_{vault_};
-  shell::AppServices services_{vault_,   biometric_,     sync_,      theme_,
-                               lockout_, unlockSession_, clipboard_, preferences_,
-                               clock_,   clock_,         lifecycle_, crashReporting_};
+  FixedCrashReporting crashReporting_;
+  shell::AppServices services_{vault_,   biometric_,     sync_,           theme_,
+                               lockout_, unlockSession_, clipboard_,      preferences_,
+                               clock_,   clock_,         crashReporting_, lifecycle_};
 };
 
 }  // namespace brimlode::testing

@@ -33,6 +33,7 @@ class UnlockScreenViewTest : public brimlode::testing::ServicesWindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(ready) << "no X display";
+    createLockedVault();
     view_ = showPage<UnlockScreenView>(480, 720, [](ScreenContext& context) {
       return std::make_unique<UnlockScreenView>(context, std::vector<ForgotPasswordTab>{});
     });

@@ -14,11 +14,35 @@ std::string takeMessage(GError* error) {
   return text;
 }
 
+constexpr char kSentPathKey[] = "brimlode-sent-path";
+
+// libsoup decodes the request's path before a handler sees it. An emission hook runs before every
+// handler of "got-headers", the server's own included, and keeps the path as it was sent.
+gboolean keepSentPath(GSignalInvocationHint* /*hint*/, guint /*count*/, const GValue* values,
+                      gpointer /*data*/) {
+  auto* message = static_cast<SoupServerMessage*>(g_value_get_object(&values[0]));
+  if (GUri* uri = soup_server_message_get_uri(message)) {
+    g_object_set_data_full(G_OBJECT(message), kSentPathKey, g_strdup(g_uri_get_path(uri)), g_free);
+  }
+  return TRUE;
+}
+
+void hookSentPathsOnce() {
+  static const bool hooked = [] {
+    g_type_class_unref(g_type_class_ref(SOUP_TYPE_SERVER_MESSAGE));
+    g_signal_add_emission_hook(g_signal_lookup("got-headers", SOUP_TYPE_SERVER_MESSAGE), 0,
+                               &keepSentPath, nullptr, nullptr);
+    return true;
+  }();
+  (void)hooked;
+}
+
 }  // namespace
 
 LoopbackHttpsServer::LoopbackHttpsServer(const std::string& certificateAndKeyPem,
                                          const platform::Clock& clock, platform::Timers& timers)
     : clock_(clock), timers_(timers) {
+  hookSentPathsOnce();
   GError* error = nullptr;
   GTlsCertificate* certificate =
       g_tls_certificate_new_from_pem(certificateAndKeyPem.c_str(), -1, &error);
@@ -55,8 +79,13 @@ std::string LoopbackHttpsServer::url(const std::string& path) const {
 void LoopbackHttpsServer::handle(SoupServer* /*server*/, SoupServerMessage* message,
                                  const char* path, GHashTable* /*query*/, void* self) {
   auto* server = static_cast<LoopbackHttpsServer*>(self);
-  LoggedRequest logged{
-      server->clock_.nowMicros(), soup_server_message_get_method(message), path, {}, ""};
+  const auto* sentPath =
+      static_cast<const char*>(g_object_get_data(G_OBJECT(message), kSentPathKey));
+  LoggedRequest logged{server->clock_.nowMicros(),
+                       soup_server_message_get_method(message),
+                       sentPath != nullptr ? sentPath : path,
+                       {},
+                       ""};
   SoupMessageHeadersIter iter;
   soup_message_headers_iter_init(&iter, soup_server_message_get_request_headers(message));
   const char* name = nullptr;

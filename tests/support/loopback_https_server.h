@@ -40,7 +40,7 @@ struct ScriptedAnswer {
 struct LoggedRequest {
   int64_t timeMicros;
   std::string method;
-  std::string path;
+  std::string path;  // as the client sent it, percent-encoded
   HeaderList headers;
   std::string body;
 };

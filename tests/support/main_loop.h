@@ -26,7 +26,7 @@ void iterateMainContextUntil(const bool* done);
 // Iterates the default main context as long as `condition` holds, with the same limit.
 void iterateMainContextWhile(const std::function<bool()>& condition);
 
-// A task started by startTask: whether it ended, its value or its failure.
+// A task started by startTracked: whether it ended, its value or its failure.
 template <class T>
 struct StartedTask {
   bool done = false;
@@ -48,7 +48,7 @@ struct StartedTask {
 
 // Starts the task without waiting; the test runs the main context and looks at the outcome.
 template <class T>
-std::shared_ptr<StartedTask<T>> startTask(platform::Task<T> task) {
+std::shared_ptr<StartedTask<T>> startTracked(platform::Task<T> task) {
   auto outcome = std::make_shared<StartedTask<T>>();
   platform::spawn(
       [](platform::Task<T> inner, std::shared_ptr<StartedTask<T>> out) -> platform::Task<void> {
@@ -70,7 +70,7 @@ std::shared_ptr<StartedTask<T>> startTask(platform::Task<T> task) {
 // Starts the task and runs the default main context until it ends; gives its value or rethrows.
 template <class T>
 T runUntilComplete(platform::Task<T> task) {
-  std::shared_ptr<StartedTask<T>> outcome = startTask(std::move(task));
+  std::shared_ptr<StartedTask<T>> outcome = startTracked(std::move(task));
   iterateMainContextUntil(&outcome->done);
   if (outcome->error) std::rethrow_exception(outcome->error);
   if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);

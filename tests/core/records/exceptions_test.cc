@@ -70,6 +70,14 @@ TEST(ExceptionsTest, CarriedFieldsAndDistinctTypesForCatchSites) {
   } catch (const platform::BrimlodeException&) {
   }
   EXPECT_FALSE(caughtAsCloud);
+  // A transport failure of the emergency API is one of the service's failures.
+  std::string caughtAsService;
+  try {
+    throw EmergencyNetworkException("Keine Verbindung");
+  } catch (const EmergencyServiceException& e) {
+    caughtAsService = e.toString();
+  }
+  EXPECT_EQ(caughtAsService, "EmergencyNetworkException: Keine Verbindung");
 }
 
 }  // namespace

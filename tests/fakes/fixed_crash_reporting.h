@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -8,18 +7,18 @@
 
 namespace brimlode::testing {
 
-// A crash-reporting switch that keeps its state in memory and records each change; the test can
-// make the next change fail.
-class RecordingCrashReporting final : public shell::CrashReportingSwitch {
+// A crash-report switch for screens that only hand the root's services on: it keeps what it is
+// set to and sends nothing. It records each change, and the test can make the next one fail.
+class FixedCrashReporting final : public shell::CrashReportingSwitch {
  public:
   bool enabled() const override { return enabled_; }
-  platform::Task<void> setEnabled(bool on) override {
+  platform::Task<void> setEnabled(bool enabled) override {
     if (failNext) {
       failNext = false;
       throw std::runtime_error("crash reporting not stored");
     }
-    enabled_ = on;
-    changes.push_back(on);
+    enabled_ = enabled;
+    changes.push_back(enabled);
     co_return;
   }
 

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cloud/sync_now_quietly.h"
+#include "cloud/sync_service.h"
+#include "core/envelope/vault_envelope.h"
+#include "core/service/secure_clipboard.h"
+#include "core/service/vault_service.h"
+#include "core/storage/vault_storage.h"
+#include "tests/core/support/vault_management_fixture.h"
+#include "tests/fakes/fake_clipboard.h"
+#include "tests/fakes/fake_cloud_test.h"
+#include "tests/fakes/recording_autofill.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_home.h"
+
+namespace brimlode::cloud {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeAnswer;
+using testing::FakePellixCloud;
+
+// The sync service on a real vault service with files in a temporary home, against the fake.
+class SyncServiceRunsTest : public testing::FakeCloudTest {
+ protected:
+  SyncServiceRunsTest() { platform::setCurrentClock(&clock_); }
+  ~SyncServiceRunsTest() override { platform::setCurrentClock(nullptr); }
+
+  void SetUp() override {
+    FakeCloudTest::SetUp();
+    testing::runUntilComplete(
+        vault_.createVault(platform::SecretBytes::fromText(testing::kMasterPassword)));
+    signIn(sync_.cloudApiClient(), store_, "a1", "r1");
+    testing::runUntilComplete(sync_.switchProvider(core::SyncProvider::pellix));
+    sync_.attachVault(vault_);
+    vault_.connectSyncService(&sync_);
+    vault_.setAfterChangeHook([this] { sync_.scheduleSync(); });
+    baseline_ = fake_.requests().size();
+  }
+
+  // "GET /api/vault/meta", ... since the set-up.
+  std::vector<std::string> requestsSinceSetUp() const {
+    std::vector<std::string> seen;
+    for (size_t i = baseline_; i < fake_.requests().size(); ++i) {
+      seen.push_back(fake_.requests()[i].method + " " + fake_.requests()[i].path);
+    }
+    return seen;
+  }
+
+  void addEntry(const std::string& title) {
+    core::VaultEntry entry{.title = title, .username = "user", .password = "geheim"};
+    testing::runUntilComplete(
+        vault_.changeVault([entry](core::VaultData& data) { data.entries.push_back(entry); }));
+  }
+  std::vector<std::string> titles(const core::VaultData& data) const {
+    std::vector<std::string> seen;
+    for (const core::VaultEntry& entry : data.entries) seen.push_back(entry.title);
+    return seen;
+  }
+  std::string fileText() const { return testing::readFileText(core::vaultFilePath("default")); }
+  core::VaultData fileData() const {
+    return testing::openVaultFileWith(core::vaultFilePath("default"), testing::kMasterPassword);
+  }
+
+  // A version of the active vault made on another device: its entries under the same vault key,
+  // modified at `lastModified`.
+  std::string remoteVersion(const std::vector<std::string>& entryTitles, int64_t lastModified) {
+    core::VaultData data = *vault_.vaultData();
+    data.entries.clear();
+    for (const std::string& title : entryTitles) {
+      data.entries.push_back(core::VaultEntry{.title = title, .username = "them"});
+    }
+    core::VaultFile file = core::sealVaultData(data, *vault_.vaultKey(), "device-B", lastModified);
+    file.kdf = vault_.activeVaultFile()->kdf;
+    file.setWrappedKey(*vault_.activeVaultFile()->wrappedKey());
+    return file.toJsonText();
+  }
+
+  testing::TempHome home_;
+  testing::FakeClipboard system_;
+  core::SecureClipboard clipboard_{system_, clock_};
+  testing::RecordingAutofill autofill_;
+  platform::Preferences preferences_{home_.dataHome() / "preferences.json"};
+  core::VaultService vault_{{.clipboard = clipboard_,
+                             .autofill = autofill_,
+                             .timers = clock_,
+                             .preferences = preferences_,
+                             .newKdfConfig = &testing::cheapKdfConfig,
+                             .secureStorage = &store_}};
+  SyncService sync_{preferences_, clock_, clock_, store_, endpoint()};
+  testing::FakeFirmVaultCreator firmVaults_;
+  size_t baseline_ = 0;
+};
+
+TEST_F(SyncServiceRunsTest, SavesWithinTheDebounceMakeOneRunTwoSecondsAfterTheLast) {
+  const int64_t start = clock_.nowMicros();
+  addEntry("eins");
+  clock_.advanceBy(800ms);
+  addEntry("zwei");
+  clock_.advanceBy(800ms);
+  addEntry("drei");
+  clock_.advanceBy(1999ms);
+  testing::drainMainContext();
+  EXPECT_TRUE(requestsSinceSetUp().empty());
+  clock_.advanceBy(1ms);
+  waitUntil([&] { return !fake_.requestsTo("PUT", "/api/registry").empty(); });
+
+  EXPECT_EQ(fake_.requests()[baseline_].timeMicros - start, 3'600'000);
+  EXPECT_EQ(fake_.requestsTo("GET", "/api/vault/meta").size(), 1u);
+  EXPECT_EQ(fake_.vaultText("default"), fileText());
+}
+
+TEST_F(SyncServiceRunsTest, ARunRefusedWhileAnotherHoldsTheBackEndChangesNothingOfIt) {
+  fake_.script("GET", "/api/vaults/V1/meta", FakeAnswer::own(2s));
+  auto first = testing::startTracked(
+      sync_.syncVault("text V1", {.lastModified = 1, .checksum = "c1"}, "V1", "Privat"));
+  waitUntil([&] { return !fake_.requestsTo("GET", "/api/vaults/V1/meta").empty(); });
+  EXPECT_TRUE(sync_.isSyncing());
+
+  core::SyncResult second = testing::runUntilComplete(
+      sync_.syncVault("text V2", {.lastModified = 1, .checksum = "c2"}, "V2", "Beruf"));
+  EXPECT_EQ(second.action, core::SyncAction::noChange);
+  // A change during the run: its debounce meets the run and waits for it.
+  addEntry("neu");
+  clock_.advanceBy(2s);
+  waitFor(first);
+
+  EXPECT_EQ(first->value->action, core::SyncAction::pushedLocal);
+  EXPECT_EQ(fake_.vaultText("V1"), "text V1");
+  for (const std::string& request : requestsSinceSetUp()) {
+    EXPECT_EQ(request.find("V2"), std::string::npos) << request;
+  }
+  waitUntil([&] { return fake_.vaultText("default").has_value(); });
+  waitUntil([&] { return !sync_.isSyncing(); });
+  EXPECT_EQ(fake_.vaultText("default"), fileText());
+}
+
+TEST_F(SyncServiceRunsTest, ANewerRemoteIsTakenAsTheFileAndTheDataAfterTheLocalCopyIsKept) {
+  core::VaultMeta work = testing::runUntilComplete(vault_.addVault("Beruf", false, firmVaults_));
+  const std::string local = fileText();
+  const std::string remote = remoteVersion({"von B"}, clock_.nowMs() + 3'600'000);
+  fake_.seedVault("default", remote);
+  const std::string copy = "default-conflict-" + std::to_string(clock_.nowMs());
+
+  testing::runUntilComplete(sync_.syncActiveVault());
+  waitUntil([&] { return !fake_.requestsTo("PUT", "/api/registry").empty(); });
+
+  EXPECT_EQ(fileText(), remote);
+  EXPECT_EQ(testing::readFileText(core::vaultFilePath("default").string() + ".backup"), local);
+  EXPECT_EQ(titles(*vault_.vaultData()), std::vector<std::string>{"von B"});
+  EXPECT_EQ(fake_.vaultText(copy), local);
+  std::vector<std::string> seen = requestsSinceSetUp();
+  std::vector<std::string> expected = {"GET /api/vault/meta",
+                                       "PUT /api/vaults/" + copy,
+                                       "GET /api/vault",
+                                       "GET /api/vaults",
+                                       "PUT /api/registry",
+                                       "GET /api/vaults/" + work.id + "/meta",
+                                       "PUT /api/vaults/" + work.id};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(fake_.vaultName(work.id), "Beruf");
+}
+
+TEST_F(SyncServiceRunsTest, AnEditSavedWhileTheRunIsOutIsNeverUndone) {
+  // While the push is held: the edit stays and the next run pushes it.
+  fake_.script("PUT", "/api/vault", FakeAnswer::own(1s));
+  auto push = testing::startTracked(sync_.syncActiveVault());
+  waitUntil([&] { return !fake_.requestsTo("PUT", "/api/vault").empty(); });
+  addEntry("während des Uploads");
+  clock_.advanceBy(1s);
+  waitFor(push);
+  EXPECT_EQ(titles(*vault_.vaultData()), std::vector<std::string>{"während des Uploads"});
+  clock_.advanceBy(1s);
+  waitUntil([&] { return fake_.requestsTo("PUT", "/api/vault").size() == 2; });
+  nlohmann::json pushed = nlohmann::json::parse(
+      nlohmann::json::parse(fake_.requestsTo("PUT", "/api/vault")[1].body)["data"]
+          .get<std::string>());
+  EXPECT_EQ(pushed["sync"]["checksum"], vault_.activeVaultFile()->sync.checksum);
+  EXPECT_EQ(titles(fileData()), std::vector<std::string>{"während des Uploads"});
+
+  // While the remote version that wins is downloaded: nothing is applied over the edit.
+  const std::string remote = remoteVersion({"von B"}, clock_.nowMs() + 3'600'000);
+  fake_.seedVault("default", remote);
+  fake_.script("GET", "/api/vault", FakeAnswer::own(1s));
+  auto pull = testing::startTracked(sync_.syncActiveVault());
+  waitUntil([&] { return !fake_.requestsTo("GET", "/api/vault").empty(); });
+  addEntry("während des Downloads");
+  clock_.advanceBy(1s);
+  waitFor(pull);
+  const std::vector<std::string> both = {"während des Uploads", "während des Downloads"};
+  EXPECT_EQ(titles(*vault_.vaultData()), both);
+  EXPECT_EQ(titles(fileData()), both);
+}
+
+TEST_F(SyncServiceRunsTest, ARevokedActiveVaultGoesAndTheOtherBecomesActive) {
+  core::VaultMeta work = testing::runUntilComplete(vault_.addVault("Beruf", false, firmVaults_));
+  addEntry("noch einmal speichern");  // so that a ".backup" exists
+  const std::filesystem::path file = core::vaultFilePath("default");
+  ASSERT_TRUE(std::filesystem::exists(file.string() + ".backup"));
+
+  testing::runUntilComplete(vault_.removeRevokedVault("default"));
+
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".backup"));
+  ASSERT_EQ(vault_.vaults().size(), 1u);
+  EXPECT_EQ(vault_.vaults()[0].id, work.id);
+  EXPECT_EQ(vault_.currentVault()->id, work.id);
+  EXPECT_EQ(vault_.state(), core::VaultState::unlocked);
+  EXPECT_FALSE(vault_.unlockedSessions().contains("default"));
+}
+
+TEST_F(SyncServiceRunsTest, DisconnectingSignsOutAndTheManualSyncNeedsAnUnlockedConnectedVault) {
+  testing::runUntilComplete(sync_.disconnect());
+  EXPECT_EQ(testing::FakePellixCloud::header(fake_.requestsTo("POST", "/api/auth/logout").at(0),
+                                             "Authorization"),
+            "Bearer a1");
+  EXPECT_TRUE(testing::readAllTexts(store_).empty());
+  EXPECT_EQ(preferences_.getString(kSyncActiveProviderPreference), "local");
+  EXPECT_EQ(sync_.activeProvider(), core::SyncProvider::local);
+  EXPECT_EQ(sync_.pendingInvitationCount(), 0);
+  EXPECT_EQ(testing::runUntilComplete(vault_.syncNow()).message,
+            "Kein Sync-Anbieter konfiguriert.");
+
+  vault_.connectSyncService(nullptr);
+  auto unconnected = testing::startTracked(vault_.syncNow());
+  waitFor(unconnected);
+  EXPECT_EQ(unconnected->failure(), "VaultServiceException: Kein Sync-Service konfiguriert.");
+  vault_.lock();
+  auto locked = testing::startTracked(vault_.syncNow());
+  waitFor(locked);
+  EXPECT_EQ(locked->failure(), "VaultServiceException: Tresor ist gesperrt.");
+  EXPECT_NO_THROW(testing::runUntilComplete(syncNowQuietly(vault_)));
+}
+
+}  // namespace
+}  // namespace brimlode::cloud
