@@ -36,12 +36,19 @@ class SettingsProgramTest : public ::testing::Test {
     ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
     ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
     ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
-    ASSERT_TRUE(program_.waitForText("Automatische Sperre", 20s));
+    ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
     // The whole page on the screen, as only what is on it is on the accessibility bus.
     std::optional<std::string> window = program_.window();
     ASSERT_TRUE(window.has_value());
     window_ = std::stoul(*window);
     program_.resizeWindow(1200, 1000);
+    // The home screen's destination "Einstellungen".
+    ASSERT_TRUE(pollUntil(
+        [&] {
+          return program_.reader({"press", "Einstellungen"}).status == 0;
+        },
+        10s));
+    ASSERT_TRUE(program_.waitForText("Automatische Sperre", 10s));
   }
   // The desktop's handler for https in the program's home: it writes the address it is given.
   void installRecordingBrowser() {
