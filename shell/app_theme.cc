@@ -192,6 +192,10 @@ progressbar progress {{ background-image: none; background-color: {accent}; bord
   padding: 12px; color: {text};
 }}
 .{warningClass} image {{ color: #FF9900; }}
+button.{tileClass} {{
+  background-color: transparent; border-color: transparent; color: {text}; padding: 8px;
+}}
+button.{tileClass}:hover, button.{tileClass}:focus {{ border-color: {accent}; }}
 .{successClass} {{
   background-color: alpha(#44CC44, 0.15); border: 1px solid #44CC44; border-radius: 12px;
   padding: 12px; color: {text};
@@ -254,10 +258,10 @@ progressbar.{thinClass} progress {{ background-color: {accent}; }}
       fmt::arg("badge", style::kCountBadge), fmt::arg("warningColour", style::kWarningColour),
       fmt::arg("plainButton", style::kPlainButton), fmt::arg("card", style::kCard),
       fmt::arg("dangerCard", style::kDangerCard), fmt::arg("warningCard", style::kWarningCard),
-      fmt::arg("toneIconBox", style::kToneIconBox), fmt::arg("accentClass", style::kAccentText),
-      fmt::arg("warningClass", style::kWarningBanner), fmt::arg("successClass", style::kSuccessBox),
-      fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("mutedClass", style::kMutedButton),
-      fmt::arg("badgeClass", style::kNavigationBadge),
+      fmt::arg("toneIconBox", style::kToneIconBox), fmt::arg("tileClass", style::kSettingsTile),
+      fmt::arg("accentClass", style::kAccentText), fmt::arg("warningClass", style::kWarningBanner),
+      fmt::arg("successClass", style::kSuccessBox), fmt::arg("pageTitleClass", style::kPageTitle),
+      fmt::arg("mutedClass", style::kMutedButton), fmt::arg("badgeClass", style::kNavigationBadge),
       fmt::arg("railClass", style::kNavigationRail), fmt::arg("navBarClass", style::kNavigationBar),
       fmt::arg("wordBoxClass", style::kRecoveryWordBox),
       fmt::arg("wordCellClass", style::kRecoveryWordCell),

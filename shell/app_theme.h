@@ -71,6 +71,7 @@ inline constexpr char kToneIconBox[] = "tone-icon-box";
 inline constexpr char kWarningColour[] = "#FF9900";
 inline constexpr char kAccentText[] = "accent-text";
 inline constexpr char kWarningBanner[] = "warning-banner";
+inline constexpr char kSettingsTile[] = "settings-tile";
 inline constexpr char kSuccessBox[] = "success-box";
 inline constexpr char kPageTitle[] = "page-title";
 inline constexpr char kMutedButton[] = "muted-button";

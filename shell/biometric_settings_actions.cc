@@ -1,9 +1,41 @@
 #include "shell/biometric_settings_actions.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "platform/brimlode_exception.h"
+#include "platform/logger.h"
+
 namespace brimlode::shell {
 
 using platform::Task;
 using platform::WeakLivenessToken;
+
+namespace {
+
+// The type of the exception being handled: our own exceptions' type name, else the demangled
+// C++ type.
+std::string currentErrorType() {
+  try {
+    throw;
+  } catch (const platform::BrimlodeException& error) {
+    return error.typeName();
+  } catch (const std::exception& error) {
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    return status == 0 && readable ? readable.get() : mangled;
+  } catch (...) {
+    return "unknown";
+  }
+}
+
+}  // namespace
 
 Task<void> toggleBiometricUnlock(bool on, core::BiometricService& biometrics,
                                  core::VaultUnlockAccess& vault, BiometricSettingsHost& host,
@@ -40,6 +72,8 @@ Task<void> checkBiometricAvailability(core::BiometricService& biometrics,
     available = co_await biometrics.isAvailable();
     enabled = co_await biometrics.isBiometricUnlockEnabled();
   } catch (...) {
+    platform::Logger("SettingsScreen")
+        .warning("_checkBiometric: probe failed (" + currentErrorType() + ")");
     available = false;
     enabled = false;
     failed = true;

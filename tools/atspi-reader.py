@@ -2,7 +2,8 @@
 """Reads a running program's window through the accessibility bus (AT-SPI), as a screen reader does.
 
   atspi-reader.py texts [--app NAME] [--timeout S]
-      prints every text shown (labels, buttons, text fields), one a line, in tree order
+      prints every text shown (labels, buttons with their descriptions, text fields), one a line,
+      in tree order
   atspi-reader.py press LABEL [--app NAME] [--timeout S]
       presses the shown button (also a toggle or check box) whose label is LABEL; exit status 1
       when there is none or it is insensitive
@@ -83,6 +84,9 @@ def texts(application):
             text = text_of(accessible)
             if text:
                 print(text)
+            # A button's own labels are not on the bus: what it says beyond its name is here.
+            if accessible.getRole() in BUTTON_ROLES and accessible.description:
+                print(accessible.description)
     return 0
 
 
@@ -102,7 +106,7 @@ def press(application, label):
             if not accessible.getState().contains(pyatspi.STATE_SENSITIVE):
                 print(f"the button {label!r} is insensitive", file=sys.stderr)
                 return 1
-            if do_action(accessible, "click"):
+            if do_action(accessible, "click") or do_action(accessible, "toggle"):
                 return 0
     print(f"no shown button labelled {label!r}", file=sys.stderr)
     return 1

@@ -11,6 +11,7 @@
 #include "shell/app_theme.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/settings_screen.h"
 #include "shell/views/forgot_password_screen_view.h"
 #include "shell/views/home_scaffold_view.h"
 #include "shell/views/setup_wizard_view.h"
@@ -33,6 +34,8 @@ struct ShellExtensions {
   HomeStartTasks homeStartTasks;
   // The setup wizard's restore step (the cloud subsystem's); without one the wizard offers none.
   SetupRestoreStepFactory setupRestoreStep;
+  // The subsystems' rows of the settings page.
+  std::vector<SettingsRowRegistration> settingsRows;
   // The tabs of "Passwort vergessen?" after "Recovery-Code".
   std::vector<ForgotPasswordTab> forgotPasswordTabs;
   // Started without waiting right after the toolkit is up under a limit of 10 s (the crash

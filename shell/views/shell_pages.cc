@@ -1,6 +1,8 @@
 #include "shell/views/shell_pages.h"
 
+#include "platform/http/maker_hosts.h"
 #include "shell/views/home_scaffold_view.h"
+#include "shell/views/settings_screen_view.h"
 #include "shell/views/setup_wizard_view.h"
 #include "shell/views/unlock_screen_view.h"
 
@@ -9,7 +11,11 @@ namespace brimlode::shell::views {
 void addShellPages(ShellExtensions& extensions) {
   HomeStartTasks tasks = extensions.homeStartTasks;
   if (tasks.extensionStoreHost.empty()) tasks.extensionStoreHost = BRIMLODE_EXTENSION_STORE_HOST;
-  const HomePageFactories homePages = extensions.homePages;
+  HomePageFactories homePages = extensions.homePages;
+  homePages.settings = [rows = extensions.settingsRows](ScreenContext& context) {
+    return std::make_unique<SettingsScreenView>(
+        context, SettingsScreenOptions{.webHost = platform::makerWebHost(), .registrations = rows});
+  };
   const auto home = [homePages, tasks](ScreenContext& context) {
     return std::make_unique<HomeScaffoldView>(context, homePages, tasks);
   };

@@ -6,9 +6,9 @@ namespace brimlode::shell::views {
 
 // Adds the shell's own screens to what the subsystems registered: the setup wizard with the
 // cloud's restore step as the start screen's page and under "/setup", the home screen with the
-// subsystems' pages as the start screen's page and under "/home", the unlock screen likewise and
-// under "/unlock", with the subsystems' tabs of "Passwort vergessen?". Call it after the
-// subsystems have registered.
+// subsystems' pages and the settings page (with the subsystems' rows) as the start screen's page
+// and under "/home", the unlock screen likewise and under "/unlock", with the subsystems' tabs of
+// "Passwort vergessen?". Call it after the subsystems have registered.
 void addShellPages(ShellExtensions& extensions);
 
 }  // namespace brimlode::shell::views

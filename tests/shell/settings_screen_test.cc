@@ -1,0 +1,380 @@
+#include "shell/settings_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/async/unhandled_exception.h"
+#include "tests/core/support/vault_management_fixture.h"
+#include "tests/fakes/recording_screen_context.h"
+#include "tests/shell/unlock_screen_fixture.h"
+#include "tests/support/failing_file_system.h"
+#include "tests/support/file_text.h"
+
+namespace brimlode::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using brimlode::testing::drainMainContext;
+using brimlode::testing::runUntilComplete;
+using Place = SettingsRowPlace;
+
+constexpr char kWebHost[] = "web.example.test";
+
+// A screen that names the sheet it stands for, so that the navigation shows it.
+struct SheetScreen final : RouteScreen {
+  std::string typeName() const override { return "SettingsPickerSheet"; }
+  void dispose() override {}
+};
+
+// The settings page's controller over the root's services (a real vault service in a temporary
+// home, the virtual clock) and a recording screen context; sheets are recorded, not drawn.
+class SettingsScreenTest : public ::testing::Test,
+                           protected brimlode::testing::UnlockScreenServices {
+ protected:
+  SettingsScreenTest() { createLockedVault(); }
+
+  SettingsScreen& make(std::string webHost = kWebHost) {
+    page_.emplace(screen_.context(),
+                  SettingsScreenOptions{.webHost = std::move(webHost),
+                                        .packageInfo =
+                                            [] {
+                                              return platform::PackageInfo{"2.4.1", "77"};
+                                            }},
+                  SettingsScreen::ViewHooks{
+                      .pickerSheet =
+                          [this](ScreenContext&, SettingsPicker picker) {
+                            sheet_ = std::move(picker);
+                            return std::make_unique<SheetScreen>();
+                          },
+                      .showAbout = [this] { ++aboutShown_; },
+                  });
+    page_->start();
+    drainMainContext();
+    return *page_;
+  }
+  void unlock() {
+    runUntilComplete(vault_.unlockWithPassword(
+        platform::SecretBytes::fromText(brimlode::testing::kMasterPassword)));
+    runUntilComplete(vault_.waitForBackgroundUnlock());
+  }
+  std::optional<std::string> subtitle(Place place) {
+    const SettingsRow* row = page_->rows().at(place);
+    return row ? row->subtitleText() : std::nullopt;
+  }
+  void activate(Place place) { page_->rows().at(place)->activate(); }
+  // Opens the row's picker and chooses the option with the label.
+  void choose(Place place, const std::string& label) {
+    activate(place);
+    ASSERT_TRUE(sheet_);
+    for (size_t i = 0; i < sheet_->options.size(); ++i) {
+      if (sheet_->options[i].label == label) {
+        runUntilComplete(sheet_->choose(i));
+        return;
+      }
+    }
+    FAIL() << "no option " << label;
+  }
+  std::vector<std::string> labels() {
+    std::vector<std::string> shown;
+    for (const SettingsPickerOption& option : sheet_->options) {
+      shown.push_back(option.label + (option.current ? " *" : ""));
+    }
+    return shown;
+  }
+  std::string vaultFileText() { return brimlode::testing::readFileText(*vault_.activeVaultPath()); }
+
+  brimlode::testing::RecordingScreenContext screen_{&services_};
+  std::optional<SettingsScreen> page_;
+  std::optional<SettingsPicker> sheet_;
+  int aboutShown_ = 0;
+};
+
+TEST_F(SettingsScreenTest, PickersLabelTheirChoicesAndMarkTheCurrentOne) {
+  unlock();
+  make();
+  activate(Place::autoLock);
+  EXPECT_EQ(sheet_->title, "Automatische Sperre");
+  EXPECT_EQ(labels(),
+            (std::vector<std::string>{"1 Minute", "2 Minuten", "5 Minuten *", "10 Minuten",
+                                      "15 Minuten", "30 Minuten", "60 Minuten"}));
+  activate(Place::clipboardClear);
+  EXPECT_EQ(sheet_->title, "Zwischenablage leeren nach");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"10 Sekunden", "15 Sekunden", "20 Sekunden",
+                                                "30 Sekunden *", "45 Sekunden", "60 Sekunden",
+                                                "90 Sekunden", "120 Sekunden"}));
+  activate(Place::appearance);
+  EXPECT_EQ(sheet_->title, "Erscheinungsbild");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"System", "Dunkel *", "Hell"}));
+  EXPECT_EQ(sheet_->options[0].subtitle, "Folgt den Geräteeinstellungen");
+  EXPECT_EQ(sheet_->options[1].subtitle, "Dunkler Hintergrund (Standard)");
+  EXPECT_EQ(sheet_->options[2].subtitle, "Heller Hintergrund");
+}
+
+TEST_F(SettingsScreenTest, ChoicesAreSavedShownAndApplyToTheTimerAtOnce) {
+  unlock();
+  make();
+  screen_.navigation.clear();
+  choose(Place::autoLock, "1 Minute");
+  EXPECT_EQ(screen_.navigation,
+            (std::vector<std::string>{"push SettingsPickerSheet", "pop SettingsPickerSheet"}));
+  EXPECT_EQ(subtitle(Place::autoLock), "Nach 1 Minuten Inaktivität");
+  activate(Place::autoLock);
+  EXPECT_EQ(labels().front(), "1 Minute *");
+  choose(Place::clipboardClear, "90 Sekunden");
+  EXPECT_EQ(subtitle(Place::clipboardClear), "Nach 90 Sekunden");
+
+  // What the file holds, as a later run reads it.
+  const core::VaultData saved = brimlode::testing::openVaultFileWith(
+      *vault_.activeVaultPath(), brimlode::testing::kMasterPassword);
+  EXPECT_EQ(saved.settings.autoLockMinutes, 1);
+  EXPECT_EQ(saved.settings.clipboardClearSeconds, 90);
+  clock_.advanceBy(61s);
+  drainMainContext();
+  EXPECT_EQ(vault_.state(), core::VaultState::locked);
+}
+
+TEST_F(SettingsScreenTest, WithoutVaultDataTheDefaultsShowAndAChoiceOnlyClosesTheSheet) {
+  make();
+  EXPECT_EQ(subtitle(Place::autoLock), "Nach 5 Minuten Inaktivität");
+  EXPECT_EQ(subtitle(Place::clipboardClear), "Nach 30 Sekunden");
+  const std::string before = vaultFileText();
+  screen_.navigation.clear();
+  choose(Place::autoLock, "10 Minuten");
+  EXPECT_EQ(screen_.navigation,
+            (std::vector<std::string>{"push SettingsPickerSheet", "pop SettingsPickerSheet"}));
+  EXPECT_EQ(vaultFileText(), before);
+  EXPECT_EQ(subtitle(Place::autoLock), "Nach 5 Minuten Inaktivität");
+  EXPECT_FALSE(screen_.snacks.current());
+}
+
+TEST_F(SettingsScreenTest, AFailedSaveShowsTheErrorAndKeepsTheValueAndTheTimer) {
+  unlock();
+  make();
+  clock_.advanceBy(30s);
+  const std::string before = vaultFileText();
+  {
+    // The folder refuses the new file, as a read-only one does.
+    brimlode::testing::FailingFileSystem refusing(
+        brimlode::testing::FailingFileSystem::Call::rename, 1, EACCES);
+    choose(Place::autoLock, "1 Minute");
+  }
+  ASSERT_TRUE(screen_.snacks.current());
+  EXPECT_EQ(screen_.snacks.current()->type, core::SnackType::error);
+  EXPECT_FALSE(screen_.snacks.current()->message.empty());
+  EXPECT_EQ(subtitle(Place::autoLock), "Nach 5 Minuten Inaktivität");
+  EXPECT_EQ(vault_.vaultData()->settings.autoLockMinutes, 5);
+  EXPECT_EQ(vaultFileText(), before);
+  // The timer still runs out 5 minutes after the unlock, not 1 minute after the choice.
+  clock_.advanceBy(2min);
+  drainMainContext();
+  EXPECT_EQ(vault_.state(), core::VaultState::unlocked);
+  clock_.advanceBy(2min + 31s);
+  drainMainContext();
+  EXPECT_EQ(vault_.state(), core::VaultState::locked);
+}
+
+TEST_F(SettingsScreenTest, LockingLocksEveryOpenVault) {
+  unlock();
+  brimlode::testing::FakeFirmVaultCreator firmVaults;
+  runUntilComplete(vault_.addVault("Arbeit", false, firmVaults));
+  ASSERT_FALSE(vault_.unlockedSessions().empty());
+  make();
+  const SettingsRow& row = *page_->rows().at(Place::lockVault);
+  EXPECT_EQ(row.title, "Tresor sperren");
+  EXPECT_EQ(row.titleColour, SettingsTitleColour::warning);
+  EXPECT_EQ(row.subtitleText(), "Sofort sperren");
+  row.activate();
+  EXPECT_EQ(vault_.state(), core::VaultState::locked);
+  EXPECT_TRUE(vault_.unlockedSessions().empty());
+  EXPECT_FALSE(vault_.autoLockTimerRunning());
+}
+
+TEST_F(SettingsScreenTest, ChoosingTheCurrentThemeWritesNothingAndAnotherIsStored) {
+  make();
+  runUntilComplete(theme_.saveMode(core::ThemeModeOption::dark));
+  const std::filesystem::path file = home_.dataHome() / "preferences.json";
+  const std::string before = brimlode::testing::readFileText(file);
+  choose(Place::appearance, "Dunkel");
+  drainMainContext();
+  EXPECT_EQ(brimlode::testing::readFileText(file), before);
+  EXPECT_EQ(subtitle(Place::appearance), "Dunkel");
+  choose(Place::appearance, "Hell");
+  drainMainContext();
+  EXPECT_EQ(theme_.mode(), core::ThemeModeOption::light);
+  EXPECT_EQ(subtitle(Place::appearance), "Hell");
+  EXPECT_EQ(preferences_.getString(kThemeModePreference), "light");
+}
+
+TEST_F(SettingsScreenTest, TheProbeDecidesTheBiometricRowAndTheWarningCard) {
+  struct Case {
+    const char* label;
+    bool supported;
+    bool storageReadable;
+    bool row;
+    bool card;
+  };
+  for (const Case& row :
+       {Case{"available", true, true, true, false}, Case{"unavailable", false, true, false, false},
+        Case{"failing", true, false, false, true}}) {
+    SCOPED_TRACE(row.label);
+    authentication_.setDeviceSupported(row.supported);
+    storage_.setAvailable(row.storageReadable);
+    ::testing::internal::CaptureStderr();
+    make();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(page_->state().checkingSecurityStatus);
+    EXPECT_EQ(page_->rows().at(Place::biometric)->isShown(), row.row);
+    EXPECT_EQ(page_->state().statusReadFailed, row.card);
+    EXPECT_EQ(
+        log.find("_checkBiometric: probe failed (SecureStorageException)") != std::string::npos,
+        row.card)
+        << log;
+    page_.reset();
+  }
+  storage_.setAvailable(true);
+}
+
+TEST_F(SettingsScreenTest, TheBiometricSwitchEnablesWithTheUnlockedVaultsKeysAndDisables) {
+  unlock();
+  make();
+  const SettingsRow::Switch& biometric = *page_->rows().at(Place::biometric)->switchRow;
+  EXPECT_FALSE(biometric.value());
+  authentication_.setAnswer(false);
+  biometric.toggle(true);
+  drainMainContext();
+  EXPECT_FALSE(biometric.value());
+  authentication_.setAnswer(true);
+  biometric.toggle(true);
+  drainMainContext();
+  EXPECT_TRUE(biometric.value());
+  EXPECT_TRUE(runUntilComplete(biometric_.isBiometricUnlockEnabled()));
+  biometric.toggle(false);
+  drainMainContext();
+  EXPECT_FALSE(biometric.value());
+  EXPECT_FALSE(runUntilComplete(biometric_.isBiometricUnlockEnabled()));
+}
+
+TEST_F(SettingsScreenTest, DesktopSwitchIsLoadedAndStoresItsValue) {
+  preferences_.setBool(kStartMinimizedToTrayKey, true);
+  make();
+  const SettingsRow& row = *page_->rows().at(Place::startMinimized);
+  EXPECT_EQ(row.subtitleText(),
+            "Brimlode startet ohne sichtbares Fenster (nur Indikator-Bereich).");
+  EXPECT_TRUE(page_->desktop().loaded);
+  EXPECT_TRUE(row.switchRow->enabled());
+  EXPECT_TRUE(row.switchRow->value());
+  row.switchRow->toggle(false);
+  drainMainContext();
+  EXPECT_FALSE(row.switchRow->value());
+  EXPECT_EQ(preferences_.getBool(kStartMinimizedToTrayKey), false);
+
+  // A value of another type reads as absent; the switch can still be used.
+  preferences_.setString(kStartMinimizedToTrayKey, "ja");
+  page_.reset();
+  make();
+  EXPECT_TRUE(page_->desktop().loaded);
+  EXPECT_FALSE(page_->rows().at(Place::startMinimized)->switchRow->value());
+}
+
+TEST_F(SettingsScreenTest, ADesktopSwitchThatCannotBeStoredMovesBackAndIsReported) {
+  make();
+  std::vector<std::string> reported;
+  platform::setUnhandledExceptionHandler(
+      [&](std::exception_ptr error) { reported.push_back(platform::describeException(error)); });
+  // The store cannot be written: a folder stands where its file would be.
+  const std::filesystem::path file = home_.dataHome() / "preferences.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "sub");
+  page_->rows().at(Place::startMinimized)->switchRow->toggle(true);
+  drainMainContext();
+  platform::setUnhandledExceptionHandler(nullptr);
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_FALSE(page_->desktop().startMinimized);
+}
+
+TEST_F(SettingsScreenTest, CrashReportSwitchFollowsTheReporterOnlyOnceItHasStored) {
+  runUntilComplete(crashReporting_.setEnabled(false));
+  crashReporting_.changes.clear();
+  make();
+  const SettingsRow& row = *page_->rows().at(Place::crashReports);
+  EXPECT_FALSE(row.switchRow->value());
+  row.switchRow->toggle(true);
+  drainMainContext();
+  EXPECT_TRUE(row.switchRow->value());
+  EXPECT_EQ(crashReporting_.changes, std::vector<bool>{true});
+
+  platform::setUnhandledExceptionHandler([](std::exception_ptr) {});
+  crashReporting_.failNext = true;
+  row.switchRow->toggle(false);
+  drainMainContext();
+  platform::setUnhandledExceptionHandler({});
+  EXPECT_TRUE(row.switchRow->value());
+  EXPECT_TRUE(crashReporting_.enabled());
+}
+
+TEST_F(SettingsScreenTest, LegalPagesOpenOnTheWebHostAndAreLeftOutWithoutOne) {
+  make();
+  page_->rows().at(Place::privacyPolicy)->activate();
+  page_->rows().at(Place::terms)->activate();
+  EXPECT_EQ(screen_.links.opened, (std::vector<std::string>{"https://web.example.test/datenschutz",
+                                                            "https://web.example.test/agb"}));
+  page_.reset();
+  make("");
+  EXPECT_EQ(page_->rows().at(Place::privacyPolicy), nullptr);
+  EXPECT_EQ(page_->rows().at(Place::terms), nullptr);
+}
+
+TEST_F(SettingsScreenTest, SectionsInThePagesOrderAndTheInfoRows) {
+  make();
+  std::vector<std::string> sections;
+  for (const auto& [section, rows] : page_->rows().shownSections()) {
+    std::string line = settingsSectionTitle(section);
+    for (const SettingsRow* row : rows) line += " | " + row->title;
+    sections.push_back(line);
+  }
+  EXPECT_EQ(sections,
+            (std::vector<std::string>{
+                "Sicherheit | Automatische Sperre | Zwischenablage leeren | Biometrie",
+                "Darstellung | Erscheinungsbild", "Desktop | Beim Start in Tray minimieren",
+                "Datenschutz | Absturzberichte senden | Datenschutzerklaerung | AGB & "
+                "Nutzungsbedingungen",
+                "Info | Über Brimlode | Tresor sperren"}));
+  EXPECT_EQ(page_->state().appVersion, "2.4.1");
+  EXPECT_EQ(subtitle(Place::about), "Version 2.4.1");
+  activate(Place::about);
+  EXPECT_EQ(aboutShown_, 1);
+}
+
+TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {
+  bool shown = true;
+  page_.emplace(
+      screen_.context(),
+      SettingsScreenOptions{.registrations = {[&shown](SettingsScreen&, SettingsRows& rows) {
+                              rows.add({.place = Place::syncSetup,
+                                        .iconName = "emblem-synchronizing-symbolic",
+                                        .title = "Sync einrichten",
+                                        .shown = [&shown] { return shown; }});
+                            }}},
+      SettingsScreen::ViewHooks{});
+  auto titles = [this] {
+    std::vector<std::string> found;
+    for (const auto& [section, rows] : page_->rows().shownSections()) {
+      found.push_back(settingsSectionTitle(section));
+    }
+    return found;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Sicherheit", "Synchronisation", "Darstellung",
+                                                "Desktop", "Datenschutz", "Info"}));
+  shown = false;
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Sicherheit", "Darstellung", "Desktop",
+                                                "Datenschutz", "Info"}));
+}
+
+}  // namespace
+}  // namespace brimlode::shell
