@@ -1,5 +1,6 @@
 #include "app/app_objects.h"
 
+#include "sharing/pending_invitations.h"
 #include "shell/crash_reporter.h"
 
 namespace brimlode::app {
@@ -20,6 +21,8 @@ AppObjects::AppObjects()
       theme(preferences),
       review(preferences, clock, reviewDialog),
       services{vault,     biometric,   sync,  theme,  lockout,
-               clipboard, preferences, clock, timers, shell::CrashReporter::instance()} {}
+               clipboard, preferences, clock, timers, shell::CrashReporter::instance()} {
+  sync.setInvitationRefresh([this] { return sharing::refreshPendingInvitations(sync); });
+}
 
 }  // namespace brimlode::app

@@ -23,7 +23,7 @@ set(layers
   "cloud=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "bridge=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|platform/window"
   "sharing=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|cloud"
-  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|bridge|platform/gtk|platform/window")
+  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|sharing|bridge|platform/gtk|platform/window")
 
 set(folders "")
 foreach(rule IN LISTS layers)
