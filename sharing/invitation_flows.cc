@@ -45,6 +45,16 @@ std::string textOf(const json& object, const char* key, std::string otherwise = 
 
 std::string failureText(std::exception_ptr failure) { return platform::describeException(failure); }
 
+bool isProgramFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const platform::BrimlodeException&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 // The message of the program's own exceptions, the text form of others.
 std::string messageOf(std::exception_ptr failure) {
   try {
@@ -344,7 +354,9 @@ Task<void> InvitationFlows::removeVaultMember(json member) {
     failure = std::current_exception();
   }
   if (failure) {
-    logger().info("rotateVaultKey after member removal failed: " + failureText(failure));
+    logger().info(std::string("rotateVaultKey after member removal ") +
+                  (isProgramFailure(failure) ? "failed: " : "unexpected error: ") +
+                  failureText(failure));
     show(email + " entfernt. Schlüssel-Rotation nicht abgeschlossen: " + messageOf(failure) +
              ". Wird beim nächsten Öffnen nachgeholt.",
          SnackType::warning);

@@ -125,6 +125,7 @@ class InvitationFlowsTest : public testing::SharingCloudTest {
 
 TEST_F(InvitationFlowsTest, AnInvitationGoesToTheCloudAndItsCodeOpensTheVaultKey) {
   share();
+  EXPECT_EQ(flows_->knownSenderEmail(), "anna@example.de");
   std::optional<std::string> code = runUntilComplete(flows_->createInvitation(" b@x ", ""));
   ASSERT_TRUE(code);
   std::vector<json> posted = invitations_.bodies(vaultPathAtCloud() + "/share");
@@ -421,7 +422,13 @@ TEST_F(InvitationFlowsTest, ThePendingCountFollowsTheCloudAndIsAnnouncedOnlyWhen
   EXPECT_EQ(announced, 1);
 
   fake_.script("GET", "/api/invitations/pending", FakeAnswer::with(403));
+  ::testing::internal::CaptureStderr();
   runUntilComplete(refreshPendingInvitations(sync_));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("refreshPendingInvitations failed: PellixCloudException"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("refreshPendingInvitations failed", log.find("failed") + 1),
+            std::string::npos);
   EXPECT_EQ(sync_.pendingInvitationCount(), 3);
   EXPECT_EQ(announced, 1);
 
