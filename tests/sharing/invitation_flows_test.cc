@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,18 +92,22 @@ class InvitationFlowsTest : public testing::SharingCloudTest {
     return found;
   }
 
-  // Runs the task to its end, letting the short waits between retries pass on the clock.
-  template <class T>
-  void finishPassingRetryWaits(const std::shared_ptr<testing::StartedTask<T>>& started) {
-    while (!started->done) {
+  // Runs the main loop until the condition holds, letting the short waits between retries pass
+  // on the clock.
+  void passRetryWaitsUntil(const std::function<bool()>& condition) {
+    while (!condition()) {
       testing::iterateMainContextWhile([&] {
         std::optional<std::chrono::microseconds> next = clock_.timeToNextTimer();
-        return !started->done && !(next && *next <= 5s);
+        return !condition() && !(next && *next <= 5s);
       });
-      if (!started->done) {
+      if (!condition()) {
         clock_.advanceBy(std::chrono::ceil<std::chrono::milliseconds>(*clock_.timeToNextTimer()));
       }
     }
+  }
+  template <class T>
+  void finishPassingRetryWaits(const std::shared_ptr<testing::StartedTask<T>>& started) {
+    passRetryWaitsUntil([&] { return started->done; });
   }
   // Runs the task until its request is at the fake, lets 30 s pass and runs it to its end.
   template <class T>
@@ -248,12 +253,21 @@ TEST_F(InvitationFlowsTest, AMissingOrLongVaultNameJoinsUnderTheNameAnnounced) {
   EXPECT_EQ(recordsOfShare("sk2").at(0).name, std::string(50, 'n'));
 }
 
-TEST_F(InvitationFlowsTest, ANetworkFailureOfTheAcceptKeepsTheJoinedEntry) {
+TEST_F(InvitationFlowsTest, AClosedPortFailsTheAcceptAsANetworkFailure) {
   share();
   NewInvitation made = createInvitation(*service_);
-  for (int i = 0; i < 4; ++i) fake_.script("POST", "/api/invitations/accept", FakeAnswer::reset());
-  auto started = startTracked(flows_->acceptInvitation(invitationFor(made), made.code,
-                                                       SecretBytes::fromText(kJoinPassword)));
+  // The same session and provider, restored by a program whose cloud cannot be reached.
+  cloud::SyncService offline{
+      preferences_, clock_, clock_, store_,
+      endpointOnHost("localhost:" + std::to_string(testing::closedLoopbackPort()))};
+  ASSERT_TRUE(runUntilComplete(offline.restoreProvider()));
+  // Its probe of the session fails, and it stays signed in offline.
+  passRetryWaitsUntil([&] { return offline.cloudApiClient().isConnected(); });
+  InvitationFlows flows(screen_.context(),
+                        InvitationFlowServices{*service_, offline, *rotation_, review_, clock_});
+
+  auto started = startTracked(
+      flows.acceptInvitation(invitationFor(made), made.code, SecretBytes::fromText(kJoinPassword)));
   finishPassingRetryWaits(started);
   EXPECT_FALSE(started->value.value());
   EXPECT_EQ(lastBar(), "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.");
