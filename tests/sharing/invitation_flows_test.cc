@@ -180,6 +180,8 @@ TEST_F(InvitationFlowsTest, ADriveProviderSendsTheEmailAndTheCodeComesWhateverIt
   clock_.advanceBy(30'000ms);
   testing::iterateMainContextUntil(&held->done);
   EXPECT_TRUE(held->value.value());
+  // Signed out by the switch and without an owner on the record, no sender is known.
+  EXPECT_TRUE(json::parse(fake_.requestsTo("POST", path)[2].body)["senderEmail"].is_null());
   EXPECT_TRUE(fake_.requestsTo("POST", vaultPathAtCloud() + "/share").empty());
 }
 
