@@ -6,15 +6,19 @@
 #include "app/startup.h"
 #include "app/toolkit_language.h"
 #include "cloud/sync_now_quietly.h"
+#include "data_tools/views/data_tools_pages.h"
 #include "platform/window/engine_callback_errors.h"
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
+#include "shell/views/shell_pages.h"
+#include "vault_ui/views/vault_screens.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register. The crash reporter is set up first and hears every
-// navigation step.
+// What the subsystem libraries register, then the shell's own screens, which take up what the
+// subsystems registered for them. The crash reporter is set up first and hears every navigation
+// step.
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
@@ -22,6 +26,10 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
+    data_tools::views::addDataToolsPages(collected);
+    vault_ui::views::addVaultScreens(collected);
+    // Last: the home screen copies the pages the subsystems registered before.
+    shell::views::addShellPages(collected);
     return collected;
   }();
   return extensions;

@@ -17,11 +17,22 @@ AppObjects::AppObjects()
                                            .secureStorage = &secureStorage}),
       biometric(localAuthentication, secureStorage, clock),
       lockout(secureStorage, clock, timers),
+      unlockSession(vault),
       sync(preferences, timers, clock, secureStorage),
       theme(preferences),
       review(preferences, clock, reviewDialog),
-      services{vault,     biometric,   sync,  theme,  lockout,
-               clipboard, preferences, clock, timers, shell::CrashReporter::instance()} {
+      services{vault,
+               biometric,
+               sync,
+               theme,
+               lockout,
+               unlockSession,
+               clipboard,
+               preferences,
+               clock,
+               timers,
+               shell::CrashReporter::instance(),
+               lifecycle} {
   sync.setInvitationRefresh([this] { return sharing::refreshPendingInvitations(sync); });
 }
 

@@ -14,9 +14,11 @@
 #include "platform/libsecret_storage.h"
 #include "platform/polkit_local_authentication.h"
 #include "platform/preferences.h"
+#include "platform/window/engine_app_lifecycle.h"
 #include "shell/app_services.h"
 #include "shell/review_prompt.h"
 #include "shell/theme_settings.h"
+#include "shell/unlock_session.h"
 
 namespace brimlode::app {
 
@@ -39,10 +41,12 @@ class AppObjects {
   platform::PolkitLocalAuthentication localAuthentication;
   core::BiometricService biometric;
   core::UnlockLockout lockout;
+  shell::UnlockSession unlockSession;
   cloud::SyncService sync;
   shell::ThemeSettings theme;
   shell::UnavailableReviewDialog reviewDialog;
   shell::ReviewPrompt review;
+  platform::EngineAppLifecycle lifecycle;
   shell::AppServices services;
 };
 

@@ -129,8 +129,15 @@ platform::Task<platform::HttpResponse> CloudApiClient::verifySession() {
 }
 
 platform::Task<platform::HttpResponse> CloudApiClient::sendWithRefresh(RequestAttempt request) {
+  const std::optional<std::string> sentWith = accessToken_;
   platform::HttpResponse first = co_await request();
   if (first.status != 401 || !refreshToken_) co_return first;
+  // Another caller's refresh may have ended while this request was out with the old token: the
+  // new token is tried first, so that the refresh token is not rotated twice.
+  if (accessToken_ && accessToken_ != sentWith) {
+    platform::HttpResponse resent = co_await request();
+    co_return resent;
+  }
   bool refreshed = co_await refreshSession();
   if (!refreshed) co_return first;
   platform::HttpResponse second = co_await request();

@@ -6,12 +6,14 @@
 #include "core/service/secure_clipboard.h"
 #include "core/service/vault_service.h"
 #include "core/unlock/unlock_lockout.h"
+#include "platform/app_lifecycle.h"
 #include "platform/async/timers.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
 #include "shell/crash_reporting_switch.h"
 #include "shell/sync_service_access.h"
 #include "shell/theme_settings.h"
+#include "shell/unlock_session.h"
 
 namespace brimlode::shell {
 
@@ -23,11 +25,14 @@ struct AppServices {
   SyncServiceAccess& sync;
   ThemeSettings& theme;
   core::UnlockLockout& lockout;
+  UnlockSession& unlockSession;
   core::SecureClipboard& clipboard;
   platform::Preferences& preferences;
   const platform::Clock& clock;
   platform::Timers& timers;
   CrashReportingSwitch& crashReporting;
+  // The program window's life-cycle (hidden, minimized, focus).
+  platform::AppLifecycle& lifecycle;
 
   template <typename Service>
   auto& get() const {
@@ -41,6 +46,8 @@ struct AppServices {
       return theme;
     } else if constexpr (std::is_same_v<Service, core::UnlockLockout>) {
       return lockout;
+    } else if constexpr (std::is_same_v<Service, UnlockSession>) {
+      return unlockSession;
     } else if constexpr (std::is_same_v<Service, core::SecureClipboard>) {
       return clipboard;
     } else if constexpr (std::is_same_v<Service, platform::Preferences>) {
@@ -49,9 +56,11 @@ struct AppServices {
       return clock;
     } else if constexpr (std::is_same_v<Service, platform::Timers>) {
       return timers;
-    } else {
-      static_assert(std::is_same_v<Service, CrashReportingSwitch>, "not a service of the root");
+    } else if constexpr (std::is_same_v<Service, CrashReportingSwitch>) {
       return crashReporting;
+    } else {
+      static_assert(std::is_same_v<Service, platform::AppLifecycle>, "not a service of the root");
+      return lifecycle;
     }
   }
 };

@@ -2,18 +2,42 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "shell/snack_bar_host.h"
 
 namespace brimlode::shell {
 
 namespace {
 
+std::vector<ThemeCssExtension>& cssExtensions() {
+  static std::vector<ThemeCssExtension> extensions;
+  return extensions;
+}
+
 AppTheme themeOf(Brightness brightness, ThemePalette palette) {
   std::string css = themeCss(palette);
+  for (const ThemeCssExtension& extension : cssExtensions()) css += extension(brightness, palette);
   return AppTheme{brightness, std::move(palette), std::move(css)};
 }
 
+struct BuiltThemes {
+  AppTheme dark = buildDarkTheme();
+  AppTheme light = buildLightTheme();
+};
+
+BuiltThemes& builtThemes() {
+  static BuiltThemes themes;
+  return themes;
+}
+
 }  // namespace
+
+void addThemeCssExtension(ThemeCssExtension extension) {
+  cssExtensions().push_back(std::move(extension));
+  // The themes handed out so far stay the same objects, now with the new rules.
+  builtThemes() = BuiltThemes{};
+}
 
 AppTheme buildDarkTheme() {
   return themeOf(Brightness::dark, {.accent = "#00DD44",
@@ -40,9 +64,8 @@ AppTheme buildLightTheme() {
 }
 
 const AppTheme& themeFor(Brightness brightness) {
-  static const AppTheme dark = buildDarkTheme();
-  static const AppTheme light = buildLightTheme();
-  return brightness == Brightness::dark ? dark : light;
+  BuiltThemes& themes = builtThemes();
+  return brightness == Brightness::dark ? themes.dark : themes.light;
 }
 
 namespace {
@@ -83,7 +106,7 @@ entry {{
   background-color: {surface}; background-image: none; color: {text};
   border: 1px solid {border}; border-radius: 12px; box-shadow: none;
   min-height: 40px; padding-left: 12px; padding-right: 12px;
-  caret-color: {accent};
+  caret-color: {accent}; transition: none;
 }}
 entry:focus {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
 entry image {{ color: {secondary}; }}
@@ -137,6 +160,83 @@ switch:checked slider {{ background-color: {accent}; }}
 .{sectionClass} {{ color: {accent}; }}
 .{placeholderClass} {{ background-color: {bg}; color: {text}; }}
 .{progressClass} {{ font-size: 14pt; opacity: 0.6; }}
+list, list row {{ background-color: transparent; color: {text}; }}
+button.{plainButton} {{ color: {text}; }}
+levelbar trough {{ background-image: none; background-color: transparent; border: none; padding: 0; }}
+levelbar block {{
+  min-height: 4px; border: none; border-radius: 2px; background-image: none; box-shadow: none;
+}}
+levelbar block.filled {{ background-color: {accent}; }}
+levelbar block.empty {{ background-color: {border}; }}
+progressbar trough {{ background-image: none; background-color: {border}; border: none; }}
+progressbar progress {{ background-image: none; background-color: {accent}; border: none; }}
+.{success} {{ color: {accent}; }}
+.{warning} {{ color: {warningColour}; }}
+.{danger} {{ color: {error}; }}
+.{muted} {{ color: {secondary}; }}
+.{badge} {{ border-radius: 10px; padding: 1px 8px; font-weight: 700; color: #FFFFFF; }}
+.{badge}.{success} {{ background-color: {accent}; color: {onAccent}; }}
+.{badge}.{warning} {{ background-color: {warningColour}; color: #0A0A0A; }}
+.{badge}.{danger} {{ background-color: {error}; }}
+.{badge}.{muted} {{ background-color: {border}; color: {text}; }}
+.{card}.{dangerCard} {{ border-color: alpha({error}, 0.5); }}
+.{card}.{warningCard} {{ border-color: alpha({warningColour}, 0.5); }}
+.{toneIconBox} {{ border-radius: 8px; min-width: 40px; min-height: 40px; }}
+.{toneIconBox}.{danger} {{ background-color: alpha({error}, 0.15); }}
+.{toneIconBox}.{warning} {{ background-color: alpha({warningColour}, 0.1); }}
+.{toneIconBox}.{success} {{ background-color: alpha({accent}, 0.1); }}
+@define-color strength_track {border};
+.{accentClass} {{ color: {accent}; }}
+.{warningClass} {{
+  background-color: alpha(#FF9900, 0.15); border: 1px solid #FF9900; border-radius: 12px;
+  padding: 12px; color: {text};
+}}
+.{warningClass} image {{ color: #FF9900; }}
+.{successClass} {{
+  background-color: alpha(#44CC44, 0.15); border: 1px solid #44CC44; border-radius: 12px;
+  padding: 12px; color: {text};
+}}
+.{pageTitleClass} {{ font-size: 16pt; font-weight: 600; }}
+.{mutedClass} {{ font-size: 12pt; opacity: 0.5; }}
+.{badgeClass} {{
+  background-color: {error}; color: #FFFFFF; border-radius: 8px; font-size: 9pt;
+  font-weight: 600; padding: 0 5px; min-width: 8px;
+}}
+.{railClass} {{ background-color: {bg}; padding: 8px 4px; }}
+.{railClass} .{navClass} {{ padding: 8px 12px; }}
+.{wordBoxClass}, .{accentBoxClass} {{
+  background-color: alpha({accent}, 0.08); border: 1px solid alpha({accent}, 0.5);
+  border-radius: 12px; padding: 12px; color: {text};
+}}
+.{accentBoxClass} image {{ color: {accent}; }}
+.{wordCellClass} {{ background-color: {surface}; border-radius: 8px; padding: 0 8px; }}
+.{badgeRingClass} {{
+  border: 2px solid {accent}; border-radius: 50%; background-color: alpha({accent}, 0.1);
+  min-width: 80px; min-height: 80px;
+}}
+.{badgeRingClass} image {{ color: {accent}; }}
+.{navBarClass} {{ background-color: {surface}; border-top: 1px solid {border}; padding: 4px 0; }}
+notebook, notebook header, notebook stack {{ background-color: transparent; border: none; }}
+notebook tab {{ color: {secondary}; padding: 8px 16px; border: none; }}
+notebook tab:checked {{ color: {accent}; box-shadow: inset 0 -2px {accent}; }}
+notebook tab:focus {{ outline-color: {accent}; }}
+textview, textview text {{ background-color: {surface}; color: {text}; caret-color: {accent}; }}
+.text-field {{
+  background-color: {surface}; border: 1px solid {border}; border-radius: 12px; padding: 8px 12px;
+}}
+.text-field.focused {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
+button.{choiceClass} {{ padding: 12px 16px; border-radius: 12px; }}
+button.{choiceClass}.{selectedClass} {{ border: 2px solid {accent}; padding: 11px 15px; }}
+button.{choiceClass} image.{selectedClass} {{ color: {accent}; }}
+.{errorBannerClass} {{
+  background-color: alpha({error}, 0.15); border: 1px solid {error}; border-radius: 12px;
+  padding: 12px;
+}}
+progressbar.{thinClass} trough, progressbar.{thinClass} progress {{
+  min-height: 3px; border: none; border-radius: 0; background-image: none; box-shadow: none;
+}}
+progressbar.{thinClass} trough {{ background-color: transparent; }}
+progressbar.{thinClass} progress {{ background-color: {accent}; }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
@@ -148,7 +248,24 @@ switch:checked slider {{ background-color: {accent}; }}
       fmt::arg("placeholderClass", style::kErrorPlaceholder), fmt::arg("scrimClass", style::kScrim),
       fmt::arg("sheetClass", style::kBottomSheet), fmt::arg("handleClass", style::kDragHandle),
       fmt::arg("sectionClass", style::kSectionTitle),
-      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()));
+      fmt::arg("progressClass", style::kProgressText), fmt::arg("kindRules", snackKindCss()),
+      fmt::arg("success", style::kToneSuccess), fmt::arg("warning", style::kToneWarning),
+      fmt::arg("danger", style::kToneDanger), fmt::arg("muted", style::kToneMuted),
+      fmt::arg("badge", style::kCountBadge), fmt::arg("warningColour", style::kWarningColour),
+      fmt::arg("plainButton", style::kPlainButton), fmt::arg("card", style::kCard),
+      fmt::arg("dangerCard", style::kDangerCard), fmt::arg("warningCard", style::kWarningCard),
+      fmt::arg("toneIconBox", style::kToneIconBox), fmt::arg("accentClass", style::kAccentText),
+      fmt::arg("warningClass", style::kWarningBanner), fmt::arg("successClass", style::kSuccessBox),
+      fmt::arg("pageTitleClass", style::kPageTitle), fmt::arg("mutedClass", style::kMutedButton),
+      fmt::arg("badgeClass", style::kNavigationBadge),
+      fmt::arg("railClass", style::kNavigationRail), fmt::arg("navBarClass", style::kNavigationBar),
+      fmt::arg("wordBoxClass", style::kRecoveryWordBox),
+      fmt::arg("wordCellClass", style::kRecoveryWordCell),
+      fmt::arg("accentBoxClass", style::kAccentBox),
+      fmt::arg("badgeRingClass", style::kWizardBadge), fmt::arg("choiceClass", style::kChoiceRow),
+      fmt::arg("selectedClass", style::kSelected),
+      fmt::arg("errorBannerClass", style::kErrorBanner),
+      fmt::arg("thinClass", style::kThinProgress));
 }
 
 }  // namespace brimlode::shell

@@ -21,16 +21,16 @@ platform::Task<void> refreshBiometricKeysAfterUnlock(UnlockScreenContext context
   } catch (...) {
     failed = true;
   }
-  if (!context.shown()) co_return;
-
-  UnlockScreenHost& screen = context.screen;
+  // Counted also when the screen has gone, as it has once the vault opened; the next unlock
+  // screen shows the banner.
+  BiometricRefreshStatus& status = context.refreshStatus;
   if (failed) {
-    int failures = screen.biometricUpdateFailures() + 1;
-    screen.setBiometricUpdateFailures(failures);
-    if (failures >= kFailuresBeforeWarning) screen.setBiometricWarning(kBiometricRefreshWarning);
-  } else if (screen.biometricUpdateFailures() >= 1) {
-    screen.setBiometricUpdateFailures(0);
-    screen.setBiometricWarning(std::nullopt);
+    int failures = status.failures() + 1;
+    status.set(failures, failures >= kFailuresBeforeWarning
+                             ? std::optional<std::string>(kBiometricRefreshWarning)
+                             : status.warning());
+  } else if (status.failures() >= 1) {
+    status.set(0, std::nullopt);
   }
 }
 

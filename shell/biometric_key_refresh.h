@@ -12,8 +12,8 @@ inline constexpr char kBiometricRefreshWarning[] =
 // Started without waiting after each successful password unlock: once the background unlock has
 // ended, and while biometric unlock is on, the per-vault key entry is rewritten with the keys of
 // every vault that opened. It goes on when the unlock screen has gone meanwhile (as it does when
-// the vault opens); only the failure count and the warning banner need the screen. From the
-// third consecutive failure on the screen shows the banner; a success after failures removes it.
+// the vault opens) and counts its failures in the refresh status: from the third consecutive
+// failure on the unlock screen shows the banner; a success after failures removes it.
 platform::Task<void> refreshBiometricKeysAfterUnlock(UnlockScreenContext context);
 
 }  // namespace brimlode::shell

@@ -42,8 +42,8 @@ std::optional<std::string> inputProblem(const SecretBytes& words, const SecretBy
 
 }  // namespace
 
-Task<void> resetWithRecoveryCodeFlow(core::VaultService& service, RecoveryResetFormState& state,
-                                     RecoveryResetFormView& view,
+Task<void> resetWithRecoveryCodeFlow(core::VaultService& service, core::UnlockLockout& lockout,
+                                     RecoveryResetFormState& state, RecoveryResetFormView& view,
                                      platform::WeakLivenessToken shown) {
   SecretBytes words = trimmed(view.recoveryWords());
   SecretBytes newPassword = view.newPassword();
@@ -67,6 +67,7 @@ Task<void> resetWithRecoveryCodeFlow(core::VaultService& service, RecoveryResetF
     failure = failureMessage(std::current_exception(),
                              "Wiederherstellung fehlgeschlagen. Bitte erneut versuchen.");
   }
+  if (count) co_await lockout.recordSuccess();
   if (!shown.alive()) co_return;
   if (count) {
     view.clearFields();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/service/vault_service.h"
+#include "core/unlock/unlock_lockout.h"
 #include "platform/async/liveness_token.h"
 #include "platform/async/task.h"
 #include "platform/secret_bytes.h"
@@ -31,8 +32,10 @@ class RecoveryResetFormView {
 };
 
 // "Tresor wiederherstellen": checks the words, the new password's rules and its confirmation,
-// then resets the master password of every vault the code opens. `shown` is the form's liveness.
+// then resets the master password of every vault the code opens and ends a running lockout, so
+// that the new password opens at once. `shown` is the form's liveness.
 platform::Task<void> resetWithRecoveryCodeFlow(core::VaultService& service,
+                                               core::UnlockLockout& lockout,
                                                RecoveryResetFormState& state,
                                                RecoveryResetFormView& view,
                                                platform::WeakLivenessToken shown);

@@ -33,6 +33,11 @@ class ScreenContext {
       : alive_(std::move(alive)), navigator_(navigator), route_(route), services_(services) {}
 
   platform::WeakLivenessToken liveness() const { return alive_; }
+  // The same parts for a part of the screen that goes before the screen does (a page of the
+  // start screen): `alive` must not outlive this context's own liveness.
+  ScreenContext forPart(platform::WeakLivenessToken alive) const {
+    return ScreenContext(std::move(alive), navigator_, route_, services_);
+  }
   bool shown() const { return alive_.alive(); }
 
   SnackBarHost* snackHost() const { return shown() ? services_.snacks : nullptr; }
@@ -41,6 +46,10 @@ class ScreenContext {
   LinkOpener* linkOpener() const { return shown() ? services_.links : nullptr; }
   const EffectiveTheme* theme() const { return services_.theme; }
   const AppServices* appServices() const { return services_.app; }
+
+  // Whether the screen's page is the uppermost page: no other page lies above it (a dialog or a
+  // sheet may). False once the screen is gone.
+  bool isTopPage() const;
 
   // While a dialog is busy it is made not dismissible: Escape, a click outside and back
   // navigation then leave it open.

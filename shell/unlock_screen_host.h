@@ -7,6 +7,7 @@
 #include "core/unlock/unlock_lockout.h"
 #include "core/unlock/vault_unlock_access.h"
 #include "platform/async/liveness_token.h"
+#include "shell/biometric_refresh_status.h"
 
 namespace brimlode::shell {
 
@@ -25,19 +26,16 @@ class UnlockScreenHost {
   // Runs the shake animation from its start.
   virtual void startShake() = 0;
   virtual void hideBiometricButton() = 0;
-  virtual void setBiometricWarning(std::optional<std::string> text) = 0;
-  // Consecutive failed refreshes of the biometric keys after password unlocks.
-  virtual int biometricUpdateFailures() const = 0;
-  virtual void setBiometricUpdateFailures(int failures) = 0;
 };
 
-// What the unlock sequences work with. The services and the lockout outlive every screen; the
-// screen is touched only while it is shown, checked after every wait.
+// What the unlock sequences work with. The services, the lockout and the refresh status outlive
+// every screen; the screen is touched only while it is shown, checked after every wait.
 struct UnlockScreenContext {
   core::VaultUnlockAccess& vault;
   core::BiometricService& biometrics;
   UnlockScreenHost& screen;
   core::UnlockLockout& lockout;
+  BiometricRefreshStatus& refreshStatus;
   platform::WeakLivenessToken screenAlive;
 
   bool shown() const { return screenAlive.alive(); }

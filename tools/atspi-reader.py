@@ -4,10 +4,15 @@
   atspi-reader.py texts [--app NAME] [--timeout S]
       prints every text shown (labels, buttons, text fields), one a line, in tree order
   atspi-reader.py press LABEL [--app NAME] [--timeout S]
-      presses the shown button whose label is LABEL; exit status 1 when there is none
+      presses the shown button (also a toggle or check box) whose label is LABEL; exit status 1
+      when there is none or it is insensitive
+  atspi-reader.py type LABEL TEXT [--app NAME] [--timeout S]
+      puts TEXT into the shown text field named LABEL, replacing what it held
+  atspi-reader.py activate LABEL [--app NAME] [--timeout S]
+      activates the shown text field named LABEL, as the Enter key does
 
 The program is found by its accessible application name (by default "Brimlode", the launcher's
-"pellix_installer" or the application id). Run it inside tools/test-session.sh, whose session bus
+"pellix_installer" or the application id), or with --pid by its process id, where several run. Run it inside tools/test-session.sh, whose session bus
 starts at-spi2-core's accessibility bus for the programs of the session.
 """
 import argparse
@@ -28,14 +33,19 @@ TEXT_ROLES = {
     pyatspi.ROLE_HEADING,
 }
 
+BUTTON_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX}
+FIELD_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY}
 
-def find_application(names, timeout):
+
+def find_application(names, pid, timeout):
     deadline = time.monotonic() + timeout
     while True:
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             application = desktop.getChildAtIndex(index)
-            if application is not None and application.name in names:
+            if application is None:
+                continue
+            if application.get_process_id() == pid if pid else application.name in names:
                 return application
         if time.monotonic() >= deadline:
             return None
@@ -76,33 +86,79 @@ def texts(application):
     return 0
 
 
+def do_action(accessible, name):
+    """Runs the accessible's action of that name; False when it has none."""
+    action = accessible.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) == name:
+            action.doAction(index)
+            return True
+    return False
+
+
 def press(application, label):
     for accessible in walk(application):
-        if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON and accessible.name == label:
-            action = accessible.queryAction()
-            for index in range(action.nActions):
-                if action.getName(index) == "click":
-                    action.doAction(index)
-                    return 0
+        if accessible.getRole() in BUTTON_ROLES and accessible.name == label:
+            if not accessible.getState().contains(pyatspi.STATE_SENSITIVE):
+                print(f"the button {label!r} is insensitive", file=sys.stderr)
+                return 1
+            if do_action(accessible, "click"):
+                return 0
     print(f"no shown button labelled {label!r}", file=sys.stderr)
+    return 1
+
+
+def field(application, label):
+    for accessible in walk(application):
+        if accessible.getRole() in FIELD_ROLES and accessible.name == label:
+            return accessible
+    print(f"no shown text field named {label!r}", file=sys.stderr)
+    return None
+
+
+def type_into(application, label, text):
+    found = field(application, label)
+    if found is None:
+        return 1
+    found.queryEditableText().setTextContents(text)
+    return 0
+
+
+def activate(application, label):
+    found = field(application, label)
+    if found is None:
+        return 1
+    if do_action(found, "activate"):
+        return 0
+    print(f"the field {label!r} cannot be activated", file=sys.stderr)
     return 1
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("command", choices=("texts", "press"))
+    parser.add_argument("command", choices=("texts", "press", "type", "activate"))
     parser.add_argument("label", nargs="?")
+    parser.add_argument("text", nargs="?")
     parser.add_argument("--app", action="append", help="accessible application name")
+    parser.add_argument("--pid", type=int, help="process id of the program")
     parser.add_argument("--timeout", type=float, default=10.0)
     arguments = parser.parse_args()
-    if arguments.command == "press" and not arguments.label:
-        parser.error("press needs a label")
-    application = find_application(tuple(arguments.app or DEFAULT_NAMES), arguments.timeout)
+    if arguments.command != "texts" and not arguments.label:
+        parser.error(f"{arguments.command} needs a label")
+    if arguments.command == "type" and arguments.text is None:
+        parser.error("type needs a text")
+    application = find_application(
+        tuple(arguments.app or DEFAULT_NAMES), arguments.pid, arguments.timeout
+    )
     if application is None:
         print("the program is not on the accessibility bus", file=sys.stderr)
         return 1
     if arguments.command == "texts":
         return texts(application)
+    if arguments.command == "type":
+        return type_into(application, arguments.label, arguments.text)
+    if arguments.command == "activate":
+        return activate(application, arguments.label)
     return press(application, arguments.label)
 
 

@@ -19,15 +19,6 @@ void showError(ManagementScreen& screen, const platform::WeakLivenessToken& show
   if (shown.alive()) screen.showSnack(message, core::SnackType::error, kNoticeDuration);
 }
 
-Task<void> enableRecoveryPassingOverFailure(const EnableRecoveryCode& enableRecoveryCode,
-                                            SecretBytes password, SecretBytes words) {
-  try {
-    co_await enableRecoveryCode(std::move(password), std::move(words));
-  } catch (...) {
-    // The vault exists; the recovery code can still be set up from the settings.
-  }
-}
-
 // So that the new vault opens by biometrics too. A failure costs only that convenience; the key
 // copies are wiped when the map goes.
 Task<void> storeKeysOfOpenVaults(core::VaultService& service, BiometricKeyStore& biometric) {
@@ -40,56 +31,9 @@ Task<void> storeKeysOfOpenVaults(core::VaultService& service, BiometricKeyStore&
   }
 }
 
-// A coroutine of its own, so that the binding below is a plain lambda whose capture need not
-// outlive the call.
-Task<void> enableRecoveryCodeWithWords(core::VaultService& service, SecretBytes password,
-                                       SecretBytes words) {
-  co_await service.enableRecoveryCode(std::move(password), std::move(words));
-}
-
 std::string inQuotes(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
-
-EnableRecoveryCode enableRecoveryCodeOf(core::VaultService& service) {
-  return [&service](SecretBytes password, SecretBytes words) {
-    return enableRecoveryCodeWithWords(service, std::move(password), std::move(words));
-  };
-}
-
-Task<void> createFirstVaultFlow(core::VaultService& service, SetupWizardScreen& wizard,
-                                BiometricKeyStore& biometric,
-                                EnableRecoveryCode enableRecoveryCode) {
-  if (!wizard.validatePasswordForm()) co_return;
-  platform::WeakLivenessToken shown = wizard.shown();
-  wizard.setBusy(true);
-  SecretBytes password = wizard.enteredPassword();
-  std::optional<SecretBytes> recoveryCode = wizard.chosenRecoveryCode();
-  bool storeBiometricKey = wizard.biometricSwitchOn();
-  bool failed = false;
-  try {
-    co_await service.createVault(password.copy());
-    if (recoveryCode && enableRecoveryCode) {
-      co_await enableRecoveryPassingOverFailure(enableRecoveryCode, password.copy(),
-                                                std::move(*recoveryCode));
-    }
-    password.wipe();
-    if (shown.alive()) wizard.clearPasswordFields();
-    // Without a fresh proof (the switch was turned on too long ago) no key is stored, silently.
-    std::optional<SecretBytes> passwordKey = service.passwordKeyCopy();
-    if (storeBiometricKey && passwordKey) {
-      co_await biometric.storeBiometricKeyWithFreshProof(*passwordKey);
-    }
-  } catch (...) {
-    failed = true;
-  }
-  if (!shown.alive()) co_return;
-  if (failed) {
-    wizard.clearPasswordFields();
-    wizard.showSnack("Fehler beim Erstellen des Tresors.", core::SnackType::error, 5s);
-  }
-  wizard.setBusy(false);
-}
 
 Task<void> createVaultFromDialog(core::VaultService& service, ManageVaultsSheet& sheet,
                                  ManagementScreen& screen, core::FirmVaultCreator& firmVaults,

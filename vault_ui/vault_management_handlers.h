@@ -11,23 +11,9 @@
 
 namespace brimlode::vault_ui {
 
-// The actions of the setup wizard's final step and of the manage-vaults sheet. Each reports to
+// The actions of the manage-vaults sheet. Each reports to
 // the user with its own notification texts, never with an exception's text. The services must
 // outlive the handlers; the screens need to live only while they are shown.
-
-// Applies the recovery code (the 24 words) to the vaults that the master password opens.
-using EnableRecoveryCode = std::function<platform::Task<void>(platform::SecretBytes password,
-                                                              platform::SecretBytes words)>;
-// The program's binding: VaultService::enableRecoveryCode with the given words. The service must
-// outlive the function and every task it starts.
-EnableRecoveryCode enableRecoveryCodeOf(core::VaultService& service);
-
-// Creates the first vault with the entered password, then applies the chosen recovery code and
-// stores the biometric key when the wizard's switch is on (failures of the recovery code are
-// passed over).
-platform::Task<void> createFirstVaultFlow(core::VaultService& service, SetupWizardScreen& wizard,
-                                          BiometricKeyStore& biometric,
-                                          EnableRecoveryCode enableRecoveryCode);
 
 // "Neuen Tresor erstellen": asks for name and kind, adds the vault and, with biometric unlock on,
 // stores the keys of every open vault so that the new one opens by biometrics too.

@@ -25,19 +25,6 @@ class ManagementScreen : public shell::SnackNotifier {
   virtual void replaceRouteStack(const std::string& route) = 0;
 };
 
-// The setup wizard at its final step.
-class SetupWizardScreen : public ManagementScreen {
- public:
-  // Validates the password form, showing its error texts; false stops the flow.
-  virtual bool validatePasswordForm() = 0;
-  virtual platform::SecretBytes enteredPassword() const = 0;
-  // Empties the password and confirmation fields.
-  virtual void clearPasswordFields() = 0;
-  // The 24 words the wizard showed, when the user chose to enable the recovery code.
-  virtual std::optional<platform::SecretBytes> chosenRecoveryCode() const = 0;
-  virtual bool biometricSwitchOn() const = 0;
-};
-
 // What the create dialog closes with: a trimmed, non-empty name and the firm flag.
 struct CreateVaultChoice {
   std::string name;

@@ -301,7 +301,7 @@ std::vector<CrossVaultEntryRow> VaultService::entriesOfUnlockedVaults() const {
   return rows;
 }
 
-void VaultService::setBreachCounts(std::map<std::string, int64_t> counts) {
+void VaultService::setBreachCounts(BreachCounts counts) {
   breachCounts_ = std::move(counts);
   notifyListeners();
 }

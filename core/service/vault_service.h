@@ -22,6 +22,7 @@
 #include "core/service/active_vault.h"
 #include "core/service/app_lifecycle.h"
 #include "core/service/autofill_sink.h"
+#include "core/service/breach_count.h"
 #include "core/service/cross_vault_entry_row.h"
 #include "core/service/firm_vault_creator.h"
 #include "core/service/secure_clipboard.h"
@@ -208,10 +209,10 @@ class VaultService {
   const std::string& deviceId() const { return deviceId_; }
   const std::vector<VaultMeta>& registry() const { return registry_; }
 
-  void setBreachCounts(std::map<std::string, int64_t> counts);
-  const std::optional<std::map<std::string, int64_t>>& breachCounts() const {
-    return breachCounts_;
-  }
+  // The breach counts of the last check, with the password stamps they were taken for; in memory
+  // only, kept across locks. Replaced as a whole; notifies.
+  void setBreachCounts(BreachCounts counts);
+  const std::optional<BreachCounts>& breachCounts() const { return breachCounts_; }
 
   // The sync service, once start-up has connected it (nullptr disconnects).
   void connectSyncService(SyncConnection* sync) { sync_ = sync; }
@@ -477,7 +478,7 @@ class VaultService {
   // The change queue; its tail is the pending mutation.
   platform::FifoQueue changeQueue_;
   int64_t revision_ = 0;
-  std::optional<std::map<std::string, int64_t>> breachCounts_;
+  std::optional<BreachCounts> breachCounts_;
   bool v2MigrationRunning_ = false;
   double v2MigrationProgress_ = 0.0;
   bool v2MigrationFlag_ = false;

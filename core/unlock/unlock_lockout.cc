@@ -100,6 +100,10 @@ bool UnlockLockout::recordFailure() {
 
 Task<void> UnlockLockout::recordSuccess() {
   failedAttempts_ = 0;
+  // A reset by recovery code succeeds during a running lockout; the new password must open at once.
+  countdownTimer_.cancel();
+  remaining_.reset();
+  lockoutUntil_.reset();
   notify();
   co_await clearUnlockLockout(storage_);
 }

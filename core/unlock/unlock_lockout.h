@@ -65,7 +65,8 @@ class UnlockLockout {
   // and the answer is false; from the fifth on a lockout for the count starts and the answer is
   // true.
   bool recordFailure();
-  // After a successful password unlock: the count goes back to 0 and both entries are deleted.
+  // After a successful password unlock or a reset by recovery code: a running lockout ends, the
+  // count goes back to 0 and both entries are deleted.
   platform::Task<void> recordSuccess();
   // Reads the stored count and lockout end, the first time an unlock screen starts (later calls
   // find the lockout current): a count that is missing, not an integer or 0 restores nothing; an

@@ -27,6 +27,7 @@ struct HttpClient::PendingRequest {
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
   ~PendingRequest() {
+    if (stream != nullptr) g_object_unref(stream);
     if (body != nullptr) g_bytes_unref(body);
     if (error != nullptr) g_error_free(error);
     if (cancellable != nullptr) g_object_unref(cancellable);
@@ -43,6 +44,11 @@ struct HttpClient::PendingRequest {
   bool done = false;
   bool timedOut = false;
   bool closed = false;
+  // A bounded read: the answer's stream and what came of it so far.
+  std::optional<size_t> maxBody;
+  GInputStream* stream = nullptr;
+  std::vector<uint8_t> received;
+  bool tooLarge = false;
 };
 
 namespace {
@@ -139,14 +145,11 @@ SoupMessage* newMessage(const HttpRequest& request) {
   return message;
 }
 
-void onSent(GObject* source, GAsyncResult* result, gpointer data) {
-  std::shared_ptr<Pending> pending = std::move(*static_cast<std::shared_ptr<Pending>*>(data));
-  delete static_cast<std::shared_ptr<Pending>*>(data);
-  pending->body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &pending->error);
+// Marks the request done and resumes its coroutine from the loop, never inside a timer's callback
+// or close(), which may have cancelled the request.
+void complete(std::shared_ptr<Pending> pending) {
   pending->done = true;
   try {
-    // Resumed from the loop, never inside a timer's callback or close(), which may have
-    // cancelled the request.
     postToMainContext([pending] {
       pending->limit.cancel();
       if (std::coroutine_handle<> awaiting = std::exchange(pending->awaiting, {})) {
@@ -156,6 +159,59 @@ void onSent(GObject* source, GAsyncResult* result, gpointer data) {
   } catch (...) {
     reportUnhandledException(std::current_exception());
   }
+}
+
+std::shared_ptr<Pending> takePending(gpointer data) {
+  std::shared_ptr<Pending> pending = std::move(*static_cast<std::shared_ptr<Pending>*>(data));
+  delete static_cast<std::shared_ptr<Pending>*>(data);
+  return pending;
+}
+
+void onSent(GObject* source, GAsyncResult* result, gpointer data) {
+  std::shared_ptr<Pending> pending = takePending(data);
+  pending->body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &pending->error);
+  complete(std::move(pending));
+}
+
+constexpr gsize kReadChunk = 64 * 1024;
+
+void onChunk(GObject* source, GAsyncResult* result, gpointer data);
+
+void readNextChunk(std::shared_ptr<Pending> pending) {
+  GInputStream* stream = pending->stream;
+  GCancellable* cancellable = pending->cancellable;
+  g_input_stream_read_bytes_async(stream, kReadChunk, G_PRIORITY_DEFAULT, cancellable, &onChunk,
+                                  new std::shared_ptr<Pending>(std::move(pending)));
+}
+
+// Reads the body chunk by chunk and stops as soon as it passes the limit.
+void onChunk(GObject* source, GAsyncResult* result, gpointer data) {
+  std::shared_ptr<Pending> pending = takePending(data);
+  GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &pending->error);
+  if (chunk == nullptr) return complete(std::move(pending));
+  gsize size = 0;
+  const auto* bytes = static_cast<const uint8_t*>(g_bytes_get_data(chunk, &size));
+  if (size == 0) {
+    g_bytes_unref(chunk);
+    pending->body = g_bytes_new(pending->received.data(), pending->received.size());
+    return complete(std::move(pending));
+  }
+  if (pending->received.size() + size > *pending->maxBody) {
+    g_bytes_unref(chunk);
+    pending->tooLarge = true;
+    g_cancellable_cancel(pending->cancellable);
+    return complete(std::move(pending));
+  }
+  pending->received.insert(pending->received.end(), bytes, bytes + size);
+  g_bytes_unref(chunk);
+  readNextChunk(std::move(pending));
+}
+
+void onStreamOpened(GObject* source, GAsyncResult* result, gpointer data) {
+  std::shared_ptr<Pending> pending = takePending(data);
+  pending->stream = soup_session_send_finish(SOUP_SESSION(source), result, &pending->error);
+  if (pending->stream == nullptr) return complete(std::move(pending));
+  readNextChunk(std::move(pending));
 }
 
 // Sends the message and suspends until the whole answer is in. The time limit starts here. When
@@ -184,9 +240,15 @@ class SentAwaiter {
       pending->timedOut = true;
       g_cancellable_cancel(pending->cancellable);
     });
-    soup_session_send_and_read_async(session_, pending_->message, G_PRIORITY_DEFAULT,
-                                     pending_->cancellable, &onSent,
-                                     new std::shared_ptr<Pending>(pending_));
+    if (pending_->maxBody) {
+      soup_session_send_async(session_, pending_->message, G_PRIORITY_DEFAULT,
+                              pending_->cancellable, &onStreamOpened,
+                              new std::shared_ptr<Pending>(pending_));
+    } else {
+      soup_session_send_and_read_async(session_, pending_->message, G_PRIORITY_DEFAULT,
+                                       pending_->cancellable, &onSent,
+                                       new std::shared_ptr<Pending>(pending_));
+    }
   }
   void await_resume() const noexcept {}
 
@@ -200,6 +262,7 @@ class SentAwaiter {
   const GError* error = pending.error;
   const std::string detail = error != nullptr ? error->message : "";
   if (pending.closed) throw ClientException("Die Verbindung wurde geschlossen.");
+  if (pending.tooLarge) throw ClientException("Die Antwort ist zu groß.");
   if (error == nullptr) throw ClientException("Die Antwort ist nicht lesbar.");
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
     if (pending.timedOut) {
@@ -222,7 +285,9 @@ class SentAwaiter {
 }
 
 HttpResponse responseOf(const Pending& pending) {
-  if (pending.closed || pending.error != nullptr || pending.body == nullptr) throwFailure(pending);
+  if (pending.closed || pending.tooLarge || pending.error != nullptr || pending.body == nullptr) {
+    throwFailure(pending);
+  }
   HttpResponse response;
   response.status = static_cast<int>(soup_message_get_status(pending.message));
   SoupMessageHeadersIter iter;
@@ -298,6 +363,7 @@ Task<HttpResponse> HttpClient::send(HttpRequest request) {
   }
   pending->cancellable = g_cancellable_new();
   pending->timeLimit = request.timeLimit;
+  pending->maxBody = request.maxBodyBytes;
   std::erase_if(inFlight_,
                 [](const std::weak_ptr<PendingRequest>& weak) { return weak.expired(); });
   inFlight_.push_back(pending);

@@ -23,8 +23,9 @@ struct HttpClientTrust {
 };
 
 // An HTTP(S) client on the main loop (libsoup). It never uses a proxy, whatever the environment
-// says. send() fails with SocketException, ClientException, HandshakeException or, once the
-// request's time limit has passed on the injected timers, NetworkTimeoutError.
+// says. send() fails with SocketException, ClientException (also for an answer longer than the
+// request's body limit, cut off while it is read), HandshakeException or, once the request's time
+// limit has passed on the injected timers, NetworkTimeoutError.
 class HttpClient {
  public:
   // Throws ClientException when the roots cannot be read.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ struct HttpRequest {
   std::vector<uint8_t> body{};
   // From sending until the whole answer body is in.
   std::chrono::milliseconds timeLimit{30'000};
+  // The most body bytes read: a longer answer is cut off as it comes in and the request fails
+  // with ClientException. None: no limit.
+  std::optional<size_t> maxBodyBytes{};
 };
 
 }  // namespace brimlode::platform

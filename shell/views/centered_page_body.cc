@@ -4,7 +4,7 @@
 
 namespace brimlode::shell::views {
 
-CenteredPageBody::CenteredPageBody() {
+CenteredPageBody::CenteredPageBody(int maxWidth) : maxWidth_(maxWidth) {
   set_hexpand(true);
   set_has_window(false);
 }
@@ -15,15 +15,15 @@ void CenteredPageBody::get_preferred_width_vfunc(int& minimum, int& natural) con
   if (const Gtk::Widget* child = get_child(); child != nullptr && child->get_visible()) {
     child->get_preferred_width(minimum, natural);
   }
-  natural = std::max(natural, kMaxWidth);
-  minimum = std::min(minimum, kMaxWidth);
+  natural = std::max(natural, maxWidth_);
+  minimum = std::min(minimum, maxWidth_);
 }
 
 void CenteredPageBody::on_size_allocate(Gtk::Allocation& allocation) {
   set_allocation(allocation);
   Gtk::Widget* child = get_child();
   if (child == nullptr || !child->get_visible()) return;
-  const int width = std::min(allocation.get_width(), kMaxWidth);
+  const int width = std::min(allocation.get_width(), maxWidth_);
   Gtk::Allocation inner(allocation.get_x() + (allocation.get_width() - width) / 2,
                         allocation.get_y(), width, allocation.get_height());
   child->size_allocate(inner);

@@ -8,8 +8,12 @@
 #include "core/biometric/biometric_service.h"
 #include "core/service/vault_service.h"
 #include "platform/async/task.h"
+#include "shell/app_theme.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/views/forgot_password_screen_view.h"
+#include "shell/views/home_scaffold_view.h"
+#include "shell/views/setup_wizard_view.h"
 #include "shell/views/start_screen_view.h"
 
 namespace brimlode::shell::views {
@@ -23,18 +27,31 @@ struct ShellExtensions {
 
   std::vector<std::pair<std::string, PageBuilder>> routePages;
   StartPageFactories startPages;
-  // Started without waiting right after the toolkit is up, under a limit of 10 s (the crash
+  // The home screen's pages (see HomePageFactories for how a page is hosted) and what its start
+  // tasks use of the updater and the browser bridge.
+  HomePageFactories homePages;
+  HomeStartTasks homeStartTasks;
+  // The setup wizard's restore step (the cloud subsystem's); without one the wizard offers none.
+  SetupRestoreStepFactory setupRestoreStep;
+  // The tabs of "Passwort vergessen?" after "Recovery-Code".
+  std::vector<ForgotPasswordTab> forgotPasswordTabs;
+  // Started without waiting right after the toolkit is up under a limit of 10 s (the crash
   // reporter's set-up).
   std::function<platform::Task<void>()> earlyInitialization;
   // The root's one navigation observer (the crash reporter's).
   NavigationListener navigationObserver;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
+  // The style rules of the subsystems' screens, added to both themes.
+  std::vector<ThemeCssExtension> themeCss;
   // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
   std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);
+  }
+  void addThemeCss() const {
+    for (const ThemeCssExtension& rules : themeCss) addThemeCssExtension(rules);
   }
 };
 

@@ -85,11 +85,11 @@ TEST(AccessibilityReaderTest, PrintsTheShownTextsAndPressesButtonsByLabel) {
   ChildProcess probe(window);
   ASSERT_EQ(probe.readLine(20s), "ready");
 
-  const auto reader = [](std::vector<std::string> arguments) {
+  const auto reader = [&](std::vector<std::string> arguments) {
     ChildProcess::Options options;
     options.argv = {"/usr/bin/python3", fs::path(BRIMLODE_SOURCE_DIR) / "tools/atspi-reader.py"};
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-    options.argv.insert(options.argv.end(), {"--app", "accessible_probe_window.py"});
+    options.argv.insert(options.argv.end(), {"--pid", std::to_string(probe.pid())});
     return runToEnd(options);
   };
 
@@ -101,6 +101,11 @@ TEST(AccessibilityReaderTest, PrintsTheShownTextsAndPressesButtonsByLabel) {
   EXPECT_EQ(reader({"press", "Entsperren"}).status, 0);
   EXPECT_EQ(probe.readLine(10s), "pressed Entsperren");
   EXPECT_EQ(reader({"press", "Abbrechen", "--timeout", "1"}).status, 1);
+
+  EXPECT_EQ(reader({"type", "Benutzer", "erika@example.de"}).status, 0);
+  EXPECT_EQ(reader({"activate", "Benutzer"}).status, 0);
+  EXPECT_EQ(probe.readLine(10s), "activated erika@example.de");
+  EXPECT_EQ(reader({"activate", "Passwort", "--timeout", "1"}).status, 1);
 }
 
 }  // namespace

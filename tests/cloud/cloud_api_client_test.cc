@@ -46,7 +46,9 @@ TEST_F(CloudApiClientTest, TwoRequestsAnswered401ShareOneRefreshAndAreSentOnceMo
 
   auto first = testing::startTracked(client_->get("/probe"));
   auto second = testing::startTracked(client_->get("/probe"));
-  waitUntil([&] { return fake_.refreshCount() == 1; });
+  waitUntil([&] {
+    return fake_.refreshCount() == 1 && fake_.requestsTo("GET", "/api/probe").size() == 2;
+  });
   clock_.advanceBy(300ms);
   waitFor(first);
   waitFor(second);
@@ -302,6 +304,39 @@ TEST_F(CloudApiClientTest, VerbsSendTheirBodyInOrderWithTheBearer) {
   EXPECT_EQ(authorizations("DELETE", "/api/probe"), std::vector<std::string>{"Bearer a1"});
   EXPECT_EQ(CloudApiClient::vaultPath("default"), "/vault");
   EXPECT_EQ(CloudApiClient::vaultPath("V1"), "/vaults/V1");
+}
+
+TEST_F(CloudApiClientTest, AnUnreachableStoreNeverFailsTheSessionOperations) {
+  signIn(*client_, store_, "a1", "r1");
+  store_.setAvailable(false);
+  ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStderr();
+  testing::runUntilComplete(client_->logout());
+  EXPECT_FALSE(client_->isLoggedIn());
+  auto load = testing::startTracked(client_->loadSession());
+  waitFor(load);
+  EXPECT_EQ(load->failure(),
+            "PellixCloudException: Nicht angemeldet. Bitte zuerst bei Pellix Cloud anmelden.");
+  std::string log = ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStderr();
+#ifdef BRIMLODE_DEBUG_LOG
+  EXPECT_NE(log.find("SecureStorage delete failed for key pellix_cloud_token."), std::string::npos);
+  EXPECT_NE(log.find("SecureStorage read failed for key pellix_cloud_user_id."), std::string::npos);
+#endif
+  EXPECT_FALSE(testing::runUntilComplete(client_->secureWrite(kCloudEmailKey, "x")));
+}
+
+TEST_F(CloudApiClientTest, PatchGoesThroughTheGivenClient) {
+  fake_.route(
+      "PATCH", "/api/probe",
+      [](const testing::FakeRequest& request) {
+        return FakePellixCloud::json(200, {{"got", request.logged.body}});
+      },
+      false);
+  platform::HttpResponse answer = testing::runUntilComplete(
+      httpPatch(client_->httpClient(), endpoint().apiUrl("/probe"), {{"X-Probe", "1"}}, "teil"));
+  EXPECT_EQ(answer.bodyText(), R"({"got":"teil"})");
+  EXPECT_EQ(FakePellixCloud::header(fake_.requestsTo("PATCH", "/api/probe").at(0), "X-Probe"), "1");
 }
 
 TEST_F(CloudApiClientTest, LoadingTheSessionFromTheStore) {

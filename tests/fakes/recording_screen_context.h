@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/app_services.h"
 #include "shell/confirmation_dialogs.h"
 #include "shell/link_opener.h"
 #include "shell/navigator.h"
@@ -63,7 +64,8 @@ class RecordingScreenContext {
     bool throws = false;
   };
 
-  RecordingScreenContext() {
+  // `app`: the root's services the screens look up, if the screen under test needs them.
+  explicit RecordingScreenContext(const shell::AppServices* app = nullptr) : appServices(app) {
     observer_ = navigator.addObserver(
         [this](shell::NavigationEvent event, const shell::Route* route, const shell::Route*) {
           static const char* kEvents[] = {"push ", "pop ", "remove ", "replace "};
@@ -84,6 +86,7 @@ class RecordingScreenContext {
   // Closes the screen.
   void dispose() { navigator.pop(); }
 
+  const shell::AppServices* appServices;
   VirtualClock clock;
   SnackSurface snackSurface;
   shell::SnackBarHost snacks{snackSurface, clock};
@@ -91,8 +94,9 @@ class RecordingScreenContext {
   Links links;
   shell::RouteTable routes;
   NavigatorSurface navigatorSurface;
-  shell::Navigator navigator{navigatorSurface, routes,
-                             shell::ScreenServices{&snacks, &dialogs, &links, nullptr}};
+  shell::Navigator navigator{
+      navigatorSurface, routes,
+      shell::ScreenServices{&snacks, &dialogs, &links, nullptr, appServices}};
   // "push /feedback", "pop RecordedScreen", ... after the context was made.
   std::vector<std::string> navigation;
 

@@ -20,7 +20,10 @@
 #include "shell/app_root.h"
 #include "shell/views/app_root_view.h"
 #include "tests/core/support/vault_service_fixture.h"
+#include "tests/fakes/counting_sync.h"
+#include "tests/fakes/fake_app_lifecycle.h"
 #include "tests/fakes/fake_platform_brightness.h"
+#include "tests/fakes/fixed_crash_reporting.h"
 #include "tests/shell/view_test_support.h"
 #include "tests/support/main_loop.h"
 
@@ -30,31 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 using core::VaultState;
 
-// Counts the sync runs the start screen starts.
-class CountingSync final : public SyncServiceAccess {
- public:
-  platform::Subscription addListener(std::function<void()> listener) override {
-    return listeners_.add(std::move(listener));
-  }
-  platform::Task<void> onVaultUnlocked(core::VaultService&) override {
-    ++runs;
-    co_return;
-  }
-  int64_t pendingInvitationCount() const override { return 0; }
-  bool isConnected() const override { return false; }
-
-  int runs = 0;
-
- private:
-  platform::ListenerList<> listeners_;
-};
-
-// The root only hands it on to the screens.
-class UnusedCrashReporting final : public CrashReportingSwitch {
- public:
-  bool enabled() const override { return true; }
-  platform::Task<void> setEnabled(bool) override { co_return; }
-};
+using brimlode::testing::CountingSync;
 
 // A page of the start screen that says which it is; the test counts how often each was built.
 struct TestPages {
@@ -168,9 +147,11 @@ class AppRootTest : public ::testing::Test,
   ThemeSettings theme_{preferences_};
   brimlode::testing::FakePlatformBrightness brightness_;
   core::VaultService vault_{dependencies()};
-  UnusedCrashReporting crashReporting_;
-  AppServices services_{vault_,     biometric_,   sync_,  theme_, lockout_,
-                        clipboard_, preferences_, clock_, clock_, crashReporting_};
+  brimlode::testing::FixedCrashReporting crashReporting_;
+  UnlockSession unlockSession_{vault_};
+  brimlode::testing::FakeAppLifecycle lifecycle_;
+  AppServices services_{vault_,     biometric_,   sync_,  theme_, lockout_,        unlockSession_,
+                        clipboard_, preferences_, clock_, clock_, crashReporting_, lifecycle_};
   RouteTable routes_;
   TestPages pages_;
   Gtk::Window window_;

@@ -45,19 +45,24 @@ TEST_F(BiometricKeyRefreshTest, BannerFromTheThirdFailureOnUntilARefreshSucceeds
   enableBiometrics();
   vault_.unlockedKeys = {{"vault-a", "key-a"}};
   storage_.setAvailable(false);
+  // Each unlock replaces the screen, and the refresh ends after the screen has gone.
+  for (int unlock = 0; unlock < 2; ++unlock) {
+    closeScreen();
+    refresh();
+    showNewScreen();
+  }
+  EXPECT_EQ(refreshStatus_.failures(), 2);
+  EXPECT_EQ(refreshStatus_.warning(), std::nullopt);
+  closeScreen();
   refresh();
-  refresh();
-  EXPECT_EQ(screen_.updateFailures, 2);
-  EXPECT_EQ(screen_.warning, std::nullopt);
-  refresh();
-  EXPECT_EQ(screen_.warning,
+  EXPECT_EQ(refreshStatus_.warning(),
             "Biometrische Schlüssel für weitere Tresore konnten nicht aktualisiert werden. Bitte "
             "einmal mit Passwort entsperren oder Biometrie in den Einstellungen neu einrichten.");
 
   storage_.setAvailable(true);
   refresh();
-  EXPECT_EQ(screen_.updateFailures, 0);
-  EXPECT_EQ(screen_.warning, std::nullopt);
+  EXPECT_EQ(refreshStatus_.failures(), 0);
+  EXPECT_EQ(refreshStatus_.warning(), std::nullopt);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "shell/setup_wizard_recovery.h"
 #include "tests/core/support/recovery_test_vaults.h"
 #include "tests/fakes/recording_snack_notifier.h"
+#include "tests/platform/secure_storage_contract.h"
 #include "tests/support/main_loop.h"
+#include "tests/support/virtual_clock.h"
 
 namespace brimlode::shell {
 namespace {
@@ -52,9 +54,16 @@ class RecoveryFlowsTest : public ::testing::Test {
   }
   VaultService& service() { return harness_.service(); }
 
+  void lockOut() {
+    while (!lockout_.isLockedOut()) lockout_.recordFailure();
+  }
+
   testing::VaultServiceHarness harness_;
   testing::TestVault second_;
   platform::LivenessToken shown_;
+  testing::VirtualClock clock_;
+  platform::MemorySecureStorage lockoutStorage_;
+  UnlockLockout lockout_{lockoutStorage_, clock_, clock_};
 };
 
 class FakeCardView final : public RecoveryCodeCardView {
@@ -363,7 +372,9 @@ TEST_F(RecoveryFlowsTest, ResetFormRefusesBadInputWithItsMessages) {
             "Recovery-Code passt zu keinem Tresor auf diesem Gerät."}}) {
     RecoveryResetFormState state;
     FakeResetForm form(row.words, row.password, row.confirmation);
-    runUntilComplete(resetWithRecoveryCodeFlow(service(), state, form, shown_.weak()));
+    lockOut();
+    runUntilComplete(resetWithRecoveryCodeFlow(service(), lockout_, state, form, shown_.weak()));
+    EXPECT_TRUE(lockout_.isLockedOut());
     EXPECT_EQ(state.errorText, row.message);
     EXPECT_FALSE(state.successText);
     EXPECT_FALSE(state.isBusy);
@@ -379,8 +390,9 @@ TEST_F(RecoveryFlowsTest, ResetFormReportsTheVaultsRestored) {
   RecoveryResetFormState state;
   state.errorText = "alt";
   FakeResetForm form(typed, kNewPassword, kNewPassword);
+  lockOut();
 
-  runUntilComplete(resetWithRecoveryCodeFlow(service(), state, form, shown_.weak()));
+  runUntilComplete(resetWithRecoveryCodeFlow(service(), lockout_, state, form, shown_.weak()));
 
   EXPECT_EQ(state.successText,
             "Erfolg! 2 Tresor(e) wiederhergestellt. Du kannst dich jetzt mit dem neuen Passwort "
@@ -389,6 +401,11 @@ TEST_F(RecoveryFlowsTest, ResetFormReportsTheVaultsRestored) {
   EXPECT_FALSE(state.isBusy);
   EXPECT_EQ(form.cleared, 1);
   EXPECT_TRUE(openWithPassword(second_.path, kNewPassword));
+  // The new password opens at once, and a restart restores no lockout.
+  EXPECT_FALSE(lockout_.isLockedOut());
+  EXPECT_EQ(lockout_.failedAttempts(), 0);
+  EXPECT_EQ(testing::readText(lockoutStorage_, kUnlockFailedAttemptsKey), std::nullopt);
+  EXPECT_EQ(testing::readText(lockoutStorage_, kUnlockLockoutUntilKey), std::nullopt);
 }
 
 TEST_F(RecoveryFlowsTest, ResetFormNamesOtherFailuresPlainly) {
@@ -396,7 +413,7 @@ TEST_F(RecoveryFlowsTest, ResetFormNamesOtherFailuresPlainly) {
   platform::writeFileAtomically(second_.path, "{kaputt", 0600);
   RecoveryResetFormState state;
   FakeResetForm form(words, kNewPassword, kNewPassword);
-  runUntilComplete(resetWithRecoveryCodeFlow(service(), state, form, shown_.weak()));
+  runUntilComplete(resetWithRecoveryCodeFlow(service(), lockout_, state, form, shown_.weak()));
   EXPECT_EQ(state.errorText, "Wiederherstellung fehlgeschlagen. Bitte erneut versuchen.");
   EXPECT_EQ(form.cleared, 0);
   EXPECT_TRUE(openWithPassword(vaultFilePath("default"), kPassword));

@@ -91,17 +91,12 @@ class FakeUnlockScreen final : public shell::UnlockScreenHost {
   void clearPasswordField() override { ++fieldClears; }
   void startShake() override { ++shakes; }
   void hideBiometricButton() override { biometricButtonHidden = true; }
-  void setBiometricWarning(std::optional<std::string> text) override { warning = std::move(text); }
-  int biometricUpdateFailures() const override { return updateFailures; }
-  void setBiometricUpdateFailures(int failures) override { updateFailures = failures; }
 
   bool busy = false;
   std::optional<std::string> errorText;
   int fieldClears = 0;
   int shakes = 0;
   bool biometricButtonHidden = false;
-  std::optional<std::string> warning;
-  int updateFailures = 0;
 };
 
 }  // namespace brimlode::testing

@@ -20,7 +20,8 @@ namespace brimlode::testing {
 class UnlockSequencesTest : public ::testing::Test {
  protected:
   shell::UnlockScreenContext context() {
-    return shell::UnlockScreenContext{vault_, biometrics_, screen_, lockout_, screenShown_->weak()};
+    return shell::UnlockScreenContext{vault_,   biometrics_,    screen_,
+                                      lockout_, refreshStatus_, screenShown_->weak()};
   }
   // Starts the task; the returned flag turns true when it has ended (tasks that wait on the
   // virtual clock end as the test moves the clock on).
@@ -50,6 +51,7 @@ class UnlockSequencesTest : public ::testing::Test {
   FakeVaultUnlock vault_{clock_};
   FakeUnlockScreen screen_;
   core::UnlockLockout lockout_{storage_, clock_, clock_};
+  shell::BiometricRefreshStatus refreshStatus_;
   std::unique_ptr<platform::LivenessToken> screenShown_ =
       std::make_unique<platform::LivenessToken>();
 };

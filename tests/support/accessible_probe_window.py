@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A small GTK window for the AT-SPI reader's own test: a label, a filled text field and a
-button; it prints "ready" once shown and "pressed <label>" when its button is pressed."""
+button; it prints "ready" once shown, "pressed <label>" when its button is pressed and
+"activated <text>" when its field is activated."""
 import gi
 
 gi.require_version("Gtk", "3.0")
@@ -11,6 +12,8 @@ column = Gtk.Box(orientation=Gtk.Orientation.VERTICAL, spacing=8)
 column.pack_start(Gtk.Label(label="Tresor entsperren"), False, False, 0)
 field = Gtk.Entry()
 field.set_text("max@example.de")
+field.get_accessible().set_name("Benutzer")
+field.connect("activate", lambda f: print("activated", f.get_text(), flush=True))
 column.pack_start(field, False, False, 0)
 button = Gtk.Button(label="Entsperren")
 button.connect("clicked", lambda b: print("pressed", b.get_label(), flush=True))

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/poll_until.h"
 
@@ -103,7 +104,11 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
     if (ready <= 0) return std::nullopt;
     char chunk[4096];
     ssize_t count = read(stdout_, chunk, sizeof chunk);
-    if (count <= 0) return std::nullopt;
+    if (count <= 0) {
+      // The output has ended: a last line without its newline is a line too.
+      if (stdoutBuffer_.empty()) return std::nullopt;
+      return std::exchange(stdoutBuffer_, {});
+    }
     stdoutBuffer_.append(chunk, static_cast<size_t>(count));
   }
 }

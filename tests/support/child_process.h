@@ -30,7 +30,8 @@ class ChildProcess {
 
   void writeLine(const std::string& line);
 
-  // The next line of standard output, or nothing when none arrives in time or the output ends.
+  // The next line of standard output (the last one also without its newline), or nothing when
+  // none arrives in time or the output ends.
   std::optional<std::string> readLine(std::chrono::milliseconds timeout);
 
   // The exit status once the program ends within `timeout` (128 + n for a signal n).

@@ -25,8 +25,8 @@ std::string snack(SnackType type, int64_t seconds, const std::string& message) {
   return "snack " + std::string(enumName(type)) + " " + std::to_string(seconds) + "s " + message;
 }
 
-// The wizard, or the page under the sheet; it writes what the handlers do to it into `events`.
-class FakeScreen final : public SetupWizardScreen {
+// The page under the sheet; it writes what the handlers do to it into `events`.
+class FakeScreen final : public ManagementScreen {
  public:
   explicit FakeScreen(Events& events) : events_(events) {}
   platform::WeakLivenessToken shown() const override { return liveness.weak(); }
@@ -36,20 +36,7 @@ class FakeScreen final : public SetupWizardScreen {
                  std::chrono::milliseconds duration) override {
     events_.push_back(snack(type, duration.count() / 1000, message));
   }
-  bool validatePasswordForm() override { return formValid; }
-  SecretBytes enteredPassword() const override { return SecretBytes::fromText(password); }
-  void clearPasswordFields() override { events_.push_back("fields cleared"); }
-  std::optional<SecretBytes> chosenRecoveryCode() const override {
-    if (!recoveryCode) return std::nullopt;
-    return SecretBytes::fromText(*recoveryCode);
-  }
-  bool biometricSwitchOn() const override { return biometricOn; }
-
   platform::LivenessToken liveness;
-  bool formValid = true;
-  std::string password = kFirstPassword;
-  std::optional<std::string> recoveryCode;
-  bool biometricOn = false;
 
  private:
   Events& events_;
@@ -108,28 +95,8 @@ class FakeBiometric final : public BiometricKeyStore {
   Events& events_;
 };
 
-struct RecoveryCall {
-  std::string password;
-  std::string words;
-};
-
-Task<void> recordRecovery(std::vector<RecoveryCall>* calls, bool fails, SecretBytes password,
-                          SecretBytes words) {
-  calls->push_back({std::string(password.textView()), std::string(words.textView())});
-  if (fails) throw VaultServiceException("Recovery fehlgeschlagen");
-  co_return;
-}
-
 class VaultManagementHandlersTest : public testing::VaultManagementTest {
  protected:
-  EnableRecoveryCode recovery(bool fails = false) {
-    return [calls = &recoveryCalls_, fails](SecretBytes password, SecretBytes words) {
-      return recordRecovery(calls, fails, std::move(password), std::move(words));
-    };
-  }
-  void runFirstVaultFlow(bool recoveryFails = false) {
-    runUntilComplete(createFirstVaultFlow(service(), screen_, biometric_, recovery(recoveryFails)));
-  }
   void createFromDialog(std::string name, bool firm) {
     sheet_.createChoice = CreateVaultChoice{std::move(name), firm};
     runUntilComplete(createVaultFromDialog(service(), sheet_, screen_, firmVaults_, biometric_));
@@ -139,69 +106,7 @@ class VaultManagementHandlersTest : public testing::VaultManagementTest {
   FakeScreen screen_{events_};
   FakeSheet sheet_{events_};
   FakeBiometric biometric_{events_};
-  std::vector<RecoveryCall> recoveryCalls_;
 };
-
-TEST_F(VaultManagementHandlersTest, FirstVaultWithRecoveryCodeAndBiometricKey) {
-  screen_.recoveryCode = "abandon ability able";
-  screen_.biometricOn = true;
-  runFirstVaultFlow();
-
-  EXPECT_EQ(events_, (Events{"busy", "fields cleared", "biometric key", "not busy"}));
-  EXPECT_EQ(service().state(), VaultState::unlocked);
-  ASSERT_EQ(recoveryCalls_.size(), 1u);
-  EXPECT_EQ(recoveryCalls_[0].password, kFirstPassword);
-  EXPECT_EQ(recoveryCalls_[0].words, "abandon ability able");
-  ASSERT_TRUE(biometric_.storedKey);
-  EXPECT_TRUE(std::equal(biometric_.storedKey->view().begin(), biometric_.storedKey->view().end(),
-                         service().passwordKey()->view().begin()));
-}
-
-TEST_F(VaultManagementHandlersTest, FirstVaultGetsTheChosenRecoveryCodeThroughTheService) {
-  std::string words = generateRecoveryCode();
-  screen_.recoveryCode = words;
-  runUntilComplete(
-      createFirstVaultFlow(service(), screen_, biometric_, enableRecoveryCodeOf(service())));
-
-  EXPECT_EQ(events_, (Events{"busy", "fields cleared", "not busy"}));
-  EXPECT_TRUE(service().isRecoveryEnabled());
-  VaultFile file = runUntilComplete(readVaultFile(defaultVaultFilePath())).value();
-  ASSERT_TRUE(file.hasCompleteRecovery());
-  std::optional<SecretBytes> vaultKey =
-      runUntilComplete(openRecoveryBlock(file, recoverySecretFromWords(words)));
-  ASSERT_TRUE(vaultKey);
-  EXPECT_TRUE(std::ranges::equal(vaultKey->view(), service().vaultKey()->view()));
-}
-
-TEST_F(VaultManagementHandlersTest, FirstVaultPassesOverRecoveryFailureAndAStaleProof) {
-  screen_.recoveryCode = "abandon ability able";
-  screen_.biometricOn = true;
-  biometric_.proofFresh = false;
-  runFirstVaultFlow(/*recoveryFails=*/true);
-  EXPECT_EQ(events_, (Events{"busy", "fields cleared", "not busy"}));
-  EXPECT_TRUE(vaultFileExists(defaultVaultFilePath()));
-}
-
-TEST_F(VaultManagementHandlersTest, FirstVaultWithoutChoicesOrWithAnInvalidForm) {
-  screen_.formValid = false;
-  runFirstVaultFlow();
-  EXPECT_TRUE(events_.empty());
-  EXPECT_FALSE(vaultFileExists(defaultVaultFilePath()));
-
-  screen_.formValid = true;
-  runFirstVaultFlow();
-  EXPECT_EQ(events_, (Events{"busy", "fields cleared", "not busy"}));
-  EXPECT_TRUE(recoveryCalls_.empty());
-}
-
-TEST_F(VaultManagementHandlersTest, AFailedFirstVaultClearsTheFieldsAndSaysSo) {
-  testing::writeFileText(defaultVaultFilePath(), "{}");  // creating never replaces a vault
-  runFirstVaultFlow();
-  EXPECT_EQ(events_,
-            (Events{"busy", "fields cleared",
-                    snack(SnackType::error, 5, "Fehler beim Erstellen des Tresors."), "not busy"}));
-  EXPECT_EQ(testing::readFileText(defaultVaultFilePath()), "{}");
-}
 
 TEST_F(VaultManagementHandlersTest, CreatingFromTheDialog) {
   createFirstVault();

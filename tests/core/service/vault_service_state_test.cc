@@ -411,8 +411,8 @@ TEST_F(VaultServiceStateTest, NotificationsAndTheirSubscriptions) {
   internals().notifyDataChanged();
   EXPECT_EQ(service_->revision(), 1);
   EXPECT_EQ(notifications(), 1);
-  service_->setBreachCounts({{"e1", 3}});
-  EXPECT_EQ(service_->breachCounts()->at("e1"), 3);
+  service_->setBreachCounts({{"e1", {.count = 3, .passwordStamp = 7}}});
+  EXPECT_EQ(service_->breachCounts()->at("e1"), (BreachCount{.count = 3, .passwordStamp = 7}));
   EXPECT_EQ(notifications(), 2);
   internals().setError("Falsches Master-Passwort.");
   EXPECT_EQ(service_->state(), VaultState::error);

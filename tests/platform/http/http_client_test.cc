@@ -49,6 +49,25 @@ TEST_F(HttpClientTest, ErrorStatusesComeBackAsResponsesWithTheirBodies) {
   EXPECT_EQ(server_.requests().size(), cases.size());
 }
 
+TEST_F(HttpClientTest, ABodyLimitCutsOffALongerAnswerWhileItIsRead) {
+  struct Case {
+    std::optional<size_t> limit;
+    const char* failure;
+  };
+  const std::string body(300'000, 'x');  // several chunks
+  std::unique_ptr<HttpClient> client = testRootClient();
+  for (const Case& row :
+       {Case{std::nullopt, ""}, Case{300'000, ""}, Case{299'999, "ClientException"}}) {
+    server_.script({.body = body});
+    RequestOutcome outcome =
+        testing::runRequest(*client, {.url = server_.url("/gross"), .maxBodyBytes = row.limit});
+    EXPECT_EQ(outcome.failureType(), row.failure);
+    if (outcome.response) {
+      EXPECT_EQ(outcome.response->bodyText(), body);
+    }
+  }
+}
+
 TEST_F(HttpClientTest, SendsMethodPathHeadersAndBodyAsGiven) {
   struct Case {
     HttpMethod method;

@@ -1,0 +1,28 @@
+#include "shell/views/busy_button.h"
+
+namespace brimlode::shell::views {
+
+BusyButton::BusyButton(const std::string& text) : label_(text) {
+  get_style_context()->add_class("suggested-action");
+  get_accessible()->set_name(text);
+  content_.set_halign(Gtk::ALIGN_CENTER);
+  spinner_.set_size_request(20, 20);
+  content_.pack_start(label_, Gtk::PACK_SHRINK);
+  content_.pack_start(spinner_, Gtk::PACK_SHRINK);
+  add(content_);
+  content_.show();
+  label_.show();
+  spinner_.set_no_show_all(true);
+}
+
+void BusyButton::setBusy(bool busy) {
+  label_.set_visible(!busy);
+  spinner_.set_visible(busy);
+  if (busy) {
+    spinner_.start();
+  } else {
+    spinner_.stop();
+  }
+}
+
+}  // namespace brimlode::shell::views

@@ -1,0 +1,40 @@
+#include "shell/views/shell_pages.h"
+
+#include "shell/views/home_scaffold_view.h"
+#include "shell/views/setup_wizard_view.h"
+#include "shell/views/unlock_screen_view.h"
+
+namespace brimlode::shell::views {
+
+void addShellPages(ShellExtensions& extensions) {
+  HomeStartTasks tasks = extensions.homeStartTasks;
+  if (tasks.extensionStoreHost.empty()) tasks.extensionStoreHost = BRIMLODE_EXTENSION_STORE_HOST;
+  const HomePageFactories homePages = extensions.homePages;
+  const auto home = [homePages, tasks](ScreenContext& context) {
+    return std::make_unique<HomeScaffoldView>(context, homePages, tasks);
+  };
+  extensions.startPages.home = home;
+  extensions.routePages.emplace_back(
+      "/home", [home](ScreenContext& context, const std::any&) -> std::unique_ptr<RouteScreen> {
+        return home(context);
+      });
+  const SetupRestoreStepFactory restoreStep = extensions.setupRestoreStep;
+  const auto wizard = [restoreStep](ScreenContext& context) {
+    return std::make_unique<SetupWizardView>(context, restoreStep);
+  };
+  extensions.startPages.setupWizard = wizard;
+  extensions.routePages.emplace_back(
+      "/setup", [wizard](ScreenContext& context, const std::any&) -> std::unique_ptr<RouteScreen> {
+        return wizard(context);
+      });
+  std::vector<ForgotPasswordTab> tabs = extensions.forgotPasswordTabs;
+  extensions.startPages.unlock = [tabs](ScreenContext& context) -> std::unique_ptr<WidgetScreen> {
+    return std::make_unique<UnlockScreenView>(context, tabs);
+  };
+  extensions.routePages.emplace_back(
+      "/unlock", [tabs](ScreenContext& context, const std::any&) -> std::unique_ptr<RouteScreen> {
+        return std::make_unique<UnlockScreenView>(context, tabs);
+      });
+}
+
+}  // namespace brimlode::shell::views

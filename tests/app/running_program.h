@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_home.h"
+
+namespace brimlode::testing {
+
+// The built program in a home of its own on the test session's display, keyring and
+// accessibility bus, with the tools that read and work it: vault-fixture, the AT-SPI reader (by
+// the program's process id, since several programs may be on the bus) and secret-tool. The
+// programs of all tests keep their secure-storage entries in the session's one keyring under the
+// same application id, so one RunningProgram at a time exists in a test session: the others
+// wait for it.
+class RunningProgram {
+ public:
+  struct Outcome {
+    int status = -1;
+    std::vector<std::string> lines;
+
+    bool hasLine(const std::string& line) const;
+  };
+
+  RunningProgram();
+  ~RunningProgram();
+
+  const std::filesystem::path& home() const { return home_.path(); }
+  std::filesystem::path documents() const { return home() / "Dokumente"; }
+
+  Outcome vaultFixture(const std::vector<std::string>& arguments);
+  // The program's display instead of the session's (a private one with a window manager).
+  void setDisplay(std::string display) { display_ = std::move(display); }
+  void start();
+  pid_t pid() const { return program_->pid(); }
+  // Ends the program at once, as a crash or a kill would.
+  void kill();
+  bool running() const { return program_ && program_->running(); }
+
+  // The AT-SPI reader's command (see tools/atspi-reader.py) on the running program.
+  Outcome reader(const std::vector<std::string>& arguments);
+  std::vector<std::string> shownTexts() { return reader({"texts"}).lines; }
+  // Waits until one of the shown texts is `text` (or, with `present` false, none is).
+  bool waitForText(const std::string& text, std::chrono::milliseconds limit, bool present = true);
+  // xdotool on the program's display; its first line of output.
+  std::optional<std::string> xdotool(const std::vector<std::string>& arguments);
+  // The program's window (an X window id), once it is shown.
+  std::optional<std::string> window();
+  // Makes the window that large, so that a long page lies on screen (what is scrolled out of
+  // view is not shown to assistive technology).
+  void resizeWindow(int width, int height);
+  // The program's entry of its secure storage under `key`, read with secret-tool.
+  std::optional<std::string> secret(const std::string& key);
+
+ private:
+  std::vector<std::pair<std::string, std::string>> environment() const;
+
+  int sessionLock_;
+  TempDir home_;
+  std::string display_;
+  std::unique_ptr<ChildProcess> program_;
+};
+
+}  // namespace brimlode::testing
