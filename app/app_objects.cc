@@ -1,5 +1,6 @@
 #include "app/app_objects.h"
 
+#include "sharing/pending_invitations.h"
 #include "shell/crash_reporter.h"
 
 namespace brimlode::app {
@@ -33,6 +34,7 @@ AppObjects::AppObjects()
                shell::CrashReporter::instance(),
                lifecycle} {
   sync.useLinkOpener(links);
+  sync.setInvitationRefresh([this] { return sharing::refreshPendingInvitations(sync); });
 }
 
 }  // namespace brimlode::app

@@ -126,6 +126,17 @@ class VaultService {
                                          platform::SecretBytes vaultKey,
                                          std::optional<VaultMeta> record = std::nullopt);
 
+  // After a shared vault was joined beside the service (its registry record made or updated):
+  // the registry file becomes the vault list, the joined vault's key material (its id, the vault
+  // key wrapped under the new password key, the IV, the tag and the KDF parameters as texts) is
+  // kept in place of that of an earlier join, and the listeners are notified.
+  platform::Task<void> adoptJoinedSharedVault(std::map<std::string, std::string> keyMaterial);
+  // The same reload and notification after a later change of the joined record.
+  platform::Task<void> adoptRegistryChange();
+  const std::optional<std::map<std::string, std::string>>& pendingMemberKeyMaterial() const {
+    return pendingMemberKeyMaterial_;
+  }
+
   // Entries, generator history and categories (vault_service_entries.cc). Each takes the id of
   // the vault the caller means (currentVaultId() where it read the entry) and is one change of
   // changeVault; when that vault is no longer the current one once the change runs, it refuses
@@ -474,6 +485,7 @@ class VaultService {
   std::string deviceId_;
   std::function<void()> afterChangeHook_;
   std::vector<VaultMeta> registry_;
+  std::optional<std::map<std::string, std::string>> pendingMemberKeyMaterial_;
 
   platform::ListenerList<> listeners_;
   platform::Logger logger_{"VaultService"};

@@ -67,6 +67,16 @@ Task<void> VaultService::reloadRegistry() {
   }
 }
 
+Task<void> VaultService::adoptJoinedSharedVault(std::map<std::string, std::string> keyMaterial) {
+  pendingMemberKeyMaterial_ = std::move(keyMaterial);
+  co_await adoptRegistryChange();
+}
+
+Task<void> VaultService::adoptRegistryChange() {
+  co_await reloadRegistry();
+  notifyListeners();
+}
+
 NewWrappedVaultKey VaultService::newWrappedVaultKey() const {
   if (!active_.keys) throw VaultServiceException(kNotUnlocked);
   // Parameters other than those of the active key would make the new vault unopenable.

@@ -296,7 +296,7 @@ ScriptedAnswer FakePellixCloud::respond(const LoggedRequest& request) {
 
 void FakePellixCloud::routeSegment(const std::string& method, const std::string& prefix,
                                    const std::string& suffix, Handler handler, bool needsSession) {
-  routes_.push_back({method, prefix, false, std::move(handler), needsSession, suffix});
+  routes_.push_back({method, prefix, false, std::move(handler), needsSession, suffix, true});
 }
 
 namespace {
@@ -319,7 +319,7 @@ const FakePellixCloud::Route* FakePellixCloud::findRoute(const LoggedRequest& re
   bool bestIsSegment = false;
   for (const Route& candidate : routes_) {
     if (candidate.method != request.method) continue;
-    if (!candidate.suffix.empty()) {
+    if (candidate.segment) {
       if (!bestIsSegment && isSegmentBetween(request.path, candidate.path, candidate.suffix)) {
         best = &candidate;
         bestIsSegment = true;

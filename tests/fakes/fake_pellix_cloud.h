@@ -83,7 +83,7 @@ class FakePellixCloud {
   void routePrefix(const std::string& method, const std::string& prefix, Handler handler,
                    bool needsSession = true);
   // Adds a route for the paths prefix + one segment without "/" + suffix, such as
-  // "/api/vaults/{id}/members"; it is chosen before every prefix route.
+  // "/api/vaults/{id}/members" (the suffix may be empty); it is chosen before every prefix route.
   void routeSegment(const std::string& method, const std::string& prefix, const std::string& suffix,
                     Handler handler, bool needsSession = true);
 
@@ -122,6 +122,7 @@ class FakePellixCloud {
     Handler handler;
     bool needsSession;
     std::string suffix{};  // of a segment route, whose `path` is the prefix
+    bool segment = false;
   };
 
   ScriptedAnswer respond(const LoggedRequest& request);

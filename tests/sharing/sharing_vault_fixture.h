@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/crypto/vault_crypto.h"
+#include "core/envelope/vault_file.h"
 #include "core/records/vault_entry.h"
 #include "core/storage/vault_storage.h"
 #include "tests/core/support/vault_service_fixture.h"
@@ -25,6 +27,26 @@ class SharingVaultTest : public VaultServiceTest {
       entry.password = "pw-" + title;
       runUntilComplete(service_->addEntry(service_->currentVaultId(), entry));
     }
+    restart();
+    unlock();
+  }
+
+  // Slots of editors who joined the active shared vault elsewhere (their keys under passwords
+  // this test does not know), e-mail id + domain; then the program restarts and unlocks it.
+  void addSlotsOfMembersWhoJoinedElsewhere(const std::vector<std::string>& ids,
+                                           const std::string& domain) {
+    core::VaultFile file = *runUntilComplete(core::readVaultFile(vaultPath()));
+    for (const std::string& id : ids) {
+      core::CipherResult sealed =
+          core::wrapVaultKey(*service_->vaultKey(), core::secureRandomBytes32());
+      file.members->emplace(id, core::VaultMember{.email = id + domain,
+                                                  .role = core::VaultMemberRole::editor,
+                                                  .wrappedVaultKey = sealed.ciphertext,
+                                                  .wrappingIv = sealed.iv,
+                                                  .wrappingTag = sealed.tag,
+                                                  .kdf = cheapKdfConfig()});
+    }
+    runUntilComplete(core::writeVaultFile(vaultPath(), file));
     restart();
     unlock();
   }

@@ -39,20 +39,7 @@ class VaultKeyRotationTest : public testing::SharingCloudTest {
   void SetUp() override {
     createVaultWithEntries(kTitles);
     runUntilComplete(convertToSharedVault(*service_, "u1", "anna@example.de"));
-    VaultFile file = *runUntilComplete(core::readVaultFile(vaultPath()));
-    for (const char* id : {"u2", "u3"}) {
-      core::CipherResult sealed =
-          core::wrapVaultKey(*service_->vaultKey(), core::secureRandomBytes32());
-      file.members->emplace(id, VaultMember{.email = std::string(id) + "@example.de",
-                                            .role = core::VaultMemberRole::editor,
-                                            .wrappedVaultKey = sealed.ciphertext,
-                                            .wrappingIv = sealed.iv,
-                                            .wrappingTag = sealed.tag,
-                                            .kdf = testing::cheapKdfConfig()});
-    }
-    runUntilComplete(core::writeVaultFile(vaultPath(), file));
-    restart();
-    unlock();
+    addSlotsOfMembersWhoJoinedElsewhere({"u2", "u3"}, "@example.de");
     signIn();
     listMembers(u2_.publicKey);
   }
