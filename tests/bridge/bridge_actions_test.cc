@@ -9,10 +9,14 @@
 #include "bridge/bridge_info_file.h"
 #include "bridge/browser_bridge.h"
 #include "core/unlock/unlock_lockout.h"
+#include "platform/fake_local_authentication.h"
 #include "platform/libsecret_storage.h"
+#include "shell/password_unlock.h"
+#include "shell/unlock_session.h"
 #include "tests/bridge/bridge_test_clients.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/core/support/vault_service_fixture.h"
+#include "tests/shell/unlock_fakes.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/python_script.h"
@@ -171,12 +175,25 @@ TEST_F(BridgeActionsTest, OverlappingUnlocksTakeTurnsAndTheLockoutIsTheUnlockScr
   for (size_t i = 5; i < answers.size(); ++i) EXPECT_EQ(answers[i], lockedOut(30)) << i;
   EXPECT_EQ(lockout_.failedAttempts(), 5) << "no attempt ran after the fifth";
 
-  // Failures of the unlock screen count on the same lockout.
+  // Failures on the unlock screen count on the same lockout, and the bridge's lock it out.
   clock_.advanceBy(31s);
   runUntilComplete(lockout_.recordSuccess());
-  for (int i = 0; i < 4; ++i) lockout_.recordFailure();
+  platform::FakeLocalAuthentication localAuthentication;
+  core::BiometricService biometrics(localAuthentication, keyring_, clock_);
+  shell::UnlockSession session(*service_);
+  shell::BiometricRefreshStatus refreshStatus;
+  testing::FakeUnlockScreen screen;
+  platform::LivenessToken shown;
+  const auto onTheUnlockScreen = [&](const std::string& password) {
+    runUntilComplete(shell::attemptPasswordUnlock(
+        {session.vaultAccess(), biometrics, screen, lockout_, refreshStatus, shown.weak()},
+        platform::SecretBytes::fromText(password)));
+  };
+  for (int i = 0; i < 4; ++i) onTheUnlockScreen("falsch");
   EXPECT_EQ(unlock(extension, "falsch"), wrong(0));
-  EXPECT_TRUE(lockout_.isLockedOut());
+  onTheUnlockScreen(kMasterPassword);
+  EXPECT_FALSE(service_->isUnlocked()) << "the screen is locked out too";
+  EXPECT_EQ(unlock(extension, kMasterPassword), lockedOut(30));
 }
 
 TEST_F(BridgeActionsTest, UnlockedInTheAppAWrongPasswordChangesNothingAndTheRightOneAdmits) {
