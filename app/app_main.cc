@@ -11,21 +11,25 @@
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
 #include "shell/views/shell_pages.h"
+#include "vault_ui/views/vault_screens.h"
 
 namespace brimlode::app {
 namespace {
 
-// What the subsystem libraries register, with the shell's own screens. The crash reporter is set
-// up first and hears every navigation step.
+// What the subsystem libraries register, then the shell's own screens, which take up what the
+// subsystems registered for them. The crash reporter is set up first and hears every navigation
+// step.
 const shell::views::ShellExtensions& collectedExtensions() {
   static const shell::views::ShellExtensions extensions = [] {
     shell::views::ShellExtensions collected;
-    shell::views::addShellPages(collected);
     collected.earlyInitialization = [] { return shell::CrashReporter::instance().initialize(); };
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
     data_tools::views::addDataToolsPages(collected);
+    vault_ui::views::addVaultScreens(collected);
+    // Last: the home screen copies the pages the subsystems registered before.
+    shell::views::addShellPages(collected);
     return collected;
   }();
   return extensions;

@@ -25,6 +25,8 @@ void addBrowserBridge(shell::views::ShellExtensions& extensions) {
         });
     return processBridge().start(services.vault, &services.biometric, services.lockout);
   });
+  // With the bridge the browser extension can reach the program: the home screen may offer it.
+  extensions.homeStartTasks.browserBridge = true;
 }
 
 }  // namespace brimlode::app

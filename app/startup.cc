@@ -111,6 +111,7 @@ platform::Task<std::unique_ptr<RunningApp>> runStartup(
   Gtk::Window& window = host.window();
   app->brightness = co_await shell::views::systemBrightness(window.get_screen());
   extensions.registerRoutes(app->routes);
+  extensions.addThemeCss();
   app->root = std::make_unique<shell::views::AppRootView>(
       window, objects.services, *app->brightness, app->routes, extensions.startPages,
       extensions.navigationObserver);

@@ -32,7 +32,7 @@ SyncService::SyncService(platform::Preferences& preferences, platform::Timers& t
     if (!rerunAfterRun_) return;
     rerunAfterRun_ = false;
     // From the loop, after the ending run has handed back its result.
-    platform::postToMainContext([this] { platform::spawn(syncActiveVault()); });
+    spawnCounted([this] { return syncActiveVault(); });
   });
 }
 
@@ -99,9 +99,24 @@ platform::Task<bool> SyncService::restoreProvider() {
   co_return true;
 }
 
+void SyncService::spawnCounted(std::function<platform::Task<void>()> task) {
+  ++backgroundTasks_;
+  platform::postToMainContext([this, task = std::move(task)] {
+    platform::spawn([](SyncService* self, platform::Task<void> inner) -> platform::Task<void> {
+      try {
+        co_await inner;
+      } catch (...) {
+        logger().warning("background task failed: " +
+                         platform::describeException(std::current_exception()));
+      }
+      --self->backgroundTasks_;
+    }(this, task()));
+  });
+}
+
 void SyncService::reconnectInBackground(core::SyncProvider provider) {
-  platform::postToMainContext([this, provider] {
-    platform::spawn([](SyncService* self, core::SyncProvider provider) -> platform::Task<void> {
+  spawnCounted([this, provider] {
+    return [](SyncService* self, core::SyncProvider provider) -> platform::Task<void> {
       SyncBackend* backend = self->backendOf(provider);
       if (backend == nullptr) co_return;
       std::optional<std::string> failure;
@@ -119,7 +134,7 @@ void SyncService::reconnectInBackground(core::SyncProvider provider) {
         logger().info("reconnect failed: " + *failure);
       }
       self->notify();
-    }(this, provider));
+    }(this, provider);
   });
 }
 

@@ -51,6 +51,8 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   core::SyncProvider activeProvider() const { return provider_; }
   SyncBackend* backend() const { return backend_; }
   bool isSyncing() const { return running_.isSet(); }
+  // No run, automatic run or reconnect is under way or about to start.
+  bool isIdle() const { return !running_.isSet() && backgroundTasks_ == 0; }
   const std::optional<std::string>& errorMessage() const { return lastError_; }
   const std::optional<int64_t>& lastSync() const { return lastSync_; }
   bool hasPendingAuthorization() const { return false; }
@@ -116,6 +118,9 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
 
  private:
   SyncBackend* backendOf(core::SyncProvider provider);
+  // Starts a task of the service's own (an automatic run, a reconnect) without waiting, counted
+  // until it ends.
+  void spawnCounted(std::function<platform::Task<void>()> task);
   platform::Task<void> signIn(bool isLogin, std::string email, platform::SecretBytes password);
   void notify() { listeners_.notify(); }
   // Whether an automatic run may start now.
@@ -138,6 +143,7 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   SyncRunFlag running_;
   // A debounced run that met a run in flight starts when that run ends.
   bool rerunAfterRun_ = false;
+  int backgroundTasks_ = 0;
   std::optional<int64_t> lastSync_;
   std::optional<std::string> lastError_;
   int64_t pendingInvitationCount_ = 0;

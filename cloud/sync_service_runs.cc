@@ -40,7 +40,8 @@ std::string describe(const core::SyncResult& result) {
 
 void SyncService::scheduleSync() {
   try {
-    debounce_ = timers_.startOneShot(kDebounce, [this] { platform::spawn(syncActiveVault()); });
+    debounce_ = timers_.startOneShot(
+        kDebounce, [this] { spawnCounted([this] { return syncActiveVault(); }); });
   } catch (...) {
     logger().warning("scheduleSync could not start its timer");
   }
@@ -54,7 +55,7 @@ platform::Task<core::SyncResult> SyncService::syncVault(std::string fileText,
   if (backend_ == nullptr) co_return syncError("Kein Sync-Anbieter konfiguriert.");
   if (running_.isSet()) co_return syncNoChange();
   // 3. From here on only this run changes the back-end's current vault.
-  SyncRunFlag::Guard run = running_.begin();
+  SyncRunGuard run = running_.begin();
   SyncBackend& backend = *backend_;
   lastError_.reset();
   notify();
@@ -71,6 +72,14 @@ platform::Task<core::SyncResult> SyncService::syncVault(std::string fileText,
   if (failure) {
     lastError_ = syncErrorMessage(failure);
     logger().info("sync of " + vaultId + " failed: " + platform::describeException(failure));
+    run.release();
+    notify();
+    co_return syncError(*lastError_);
+  }
+  // A remote version may replace the local one only once the local text is kept as a copy.
+  if (carriesPulledData(result) && !backend.conflictCopyOfThisRun()) {
+    lastError_ = "Sync fehlgeschlagen. Bitte später erneut versuchen.";
+    logger().info("remote version of " + vaultId + " not taken: the local one has no copy");
     run.release();
     notify();
     co_return syncError(*lastError_);

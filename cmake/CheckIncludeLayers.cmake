@@ -17,14 +17,16 @@ set(layers
   "core/unlock=platform|core/records|core/crypto|core/envelope|core/biometric"
   "core/service=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock"
   "shell=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service"
+  "shell/views=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "vault_ui=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
+  "vault_ui/views=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|vault_ui"
   "data_tools/kdbx=platform"
   "data_tools=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|data_tools/kdbx"
-  "data_tools/views=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|data_tools|data_tools/kdbx"
+  "data_tools/views=platform|platform/gtk|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|data_tools|data_tools/kdbx"
   "cloud=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "bridge=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|platform/window"
   "sharing=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|cloud"
-  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|cloud|bridge|platform/gtk|platform/window|data_tools|data_tools/views")
+  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|shell/views|vault_ui|vault_ui/views|cloud|bridge|platform/gtk|platform/window|data_tools|data_tools/views")
 
 set(folders "")
 foreach(rule IN LISTS layers)

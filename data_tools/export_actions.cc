@@ -77,7 +77,7 @@ shell::ConfirmationDialog totpSeedsQuestion(int64_t entriesWithTotp) {
 }  // namespace
 
 Task<void> exportVaultBackup(shell::ScreenContext context, core::VaultService& vault,
-                             SaveFileDialog& saveDialog) {
+                             platform::SaveFileDialog& saveDialog) {
   shell::SnackBarHost* bar = context.snackHost();
   std::string text;
   try {
@@ -102,7 +102,7 @@ Task<void> exportVaultBackup(shell::ScreenContext context, core::VaultService& v
 }
 
 Task<void> exportAllVaults(shell::ScreenContext context, core::VaultService& vault,
-                           SaveFileDialog& saveDialog) {
+                           platform::SaveFileDialog& saveDialog) {
   shell::SnackBarHost* bar = context.snackHost();
   bool failed = false;
   try {
@@ -125,7 +125,7 @@ Task<void> exportAllVaults(shell::ScreenContext context, core::VaultService& vau
 }
 
 Task<void> exportCsvFile(shell::ScreenContext context, core::VaultService& vault,
-                         SaveFileDialog& saveDialog) {
+                         platform::SaveFileDialog& saveDialog) {
   shell::SnackBarHost* bar = context.snackHost();
   if (entriesToExport(vault) == nullptr) {
     report(bar, kNothingToExport, SnackType::error);

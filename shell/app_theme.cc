@@ -2,18 +2,42 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "shell/snack_bar_host.h"
 
 namespace brimlode::shell {
 
 namespace {
 
+std::vector<ThemeCssExtension>& cssExtensions() {
+  static std::vector<ThemeCssExtension> extensions;
+  return extensions;
+}
+
 AppTheme themeOf(Brightness brightness, ThemePalette palette) {
   std::string css = themeCss(palette);
+  for (const ThemeCssExtension& extension : cssExtensions()) css += extension(brightness, palette);
   return AppTheme{brightness, std::move(palette), std::move(css)};
 }
 
+struct BuiltThemes {
+  AppTheme dark = buildDarkTheme();
+  AppTheme light = buildLightTheme();
+};
+
+BuiltThemes& builtThemes() {
+  static BuiltThemes themes;
+  return themes;
+}
+
 }  // namespace
+
+void addThemeCssExtension(ThemeCssExtension extension) {
+  cssExtensions().push_back(std::move(extension));
+  // The themes handed out so far stay the same objects, now with the new rules.
+  builtThemes() = BuiltThemes{};
+}
 
 AppTheme buildDarkTheme() {
   return themeOf(Brightness::dark, {.accent = "#00DD44",
@@ -40,9 +64,8 @@ AppTheme buildLightTheme() {
 }
 
 const AppTheme& themeFor(Brightness brightness) {
-  static const AppTheme dark = buildDarkTheme();
-  static const AppTheme light = buildLightTheme();
-  return brightness == Brightness::dark ? dark : light;
+  BuiltThemes& themes = builtThemes();
+  return brightness == Brightness::dark ? themes.dark : themes.light;
 }
 
 namespace {
@@ -202,6 +225,18 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
   background-color: {surface}; border: 1px solid {border}; border-radius: 12px; padding: 8px 12px;
 }}
 .text-field.focused {{ border-color: {accent}; box-shadow: inset 0 0 0 1px {accent}; }}
+button.{choiceClass} {{ padding: 12px 16px; border-radius: 12px; }}
+button.{choiceClass}.{selectedClass} {{ border: 2px solid {accent}; padding: 11px 15px; }}
+button.{choiceClass} image.{selectedClass} {{ color: {accent}; }}
+.{errorBannerClass} {{
+  background-color: alpha({error}, 0.15); border: 1px solid {error}; border-radius: 12px;
+  padding: 12px;
+}}
+progressbar.{thinClass} trough, progressbar.{thinClass} progress {{
+  min-height: 3px; border: none; border-radius: 0; background-image: none; box-shadow: none;
+}}
+progressbar.{thinClass} trough {{ background-color: transparent; }}
+progressbar.{thinClass} progress {{ background-color: {accent}; }}
 )css",
       fmt::arg("bg", p.pageBackground), fmt::arg("text", p.text), fmt::arg("border", p.border),
       fmt::arg("secondary", p.secondaryText), fmt::arg("surface", p.surface),
@@ -227,7 +262,10 @@ textview, textview text {{ background-color: {surface}; color: {text}; caret-col
       fmt::arg("wordBoxClass", style::kRecoveryWordBox),
       fmt::arg("wordCellClass", style::kRecoveryWordCell),
       fmt::arg("accentBoxClass", style::kAccentBox),
-      fmt::arg("badgeRingClass", style::kWizardBadge));
+      fmt::arg("badgeRingClass", style::kWizardBadge), fmt::arg("choiceClass", style::kChoiceRow),
+      fmt::arg("selectedClass", style::kSelected),
+      fmt::arg("errorBannerClass", style::kErrorBanner),
+      fmt::arg("thinClass", style::kThinProgress));
 }
 
 }  // namespace brimlode::shell

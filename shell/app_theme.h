@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace brimlode::shell {
@@ -25,6 +26,13 @@ struct AppTheme {
   ThemePalette palette;
   std::string css;
 };
+
+// Style rules a subsystem adds to both themes, made from each theme's brightness and palette.
+using ThemeCssExtension =
+    std::function<std::string(Brightness brightness, const ThemePalette& palette)>;
+// The rules join every theme built from now on and the two that themeFor() gives. Start-up adds
+// them before any screen is styled.
+void addThemeCssExtension(ThemeCssExtension extension);
 
 AppTheme buildDarkTheme();
 AppTheme buildLightTheme();
@@ -73,6 +81,11 @@ inline constexpr char kRecoveryWordBox[] = "recovery-word-box";
 inline constexpr char kRecoveryWordCell[] = "recovery-word-cell";
 inline constexpr char kAccentBox[] = "accent-box";
 inline constexpr char kWizardBadge[] = "wizard-badge";
+// A row to pick one of several choices; the chosen one also has kSelected.
+inline constexpr char kChoiceRow[] = "choice-row";
+inline constexpr char kSelected[] = "selected";
+inline constexpr char kErrorBanner[] = "error-banner";
+inline constexpr char kThinProgress[] = "thin-progress";
 }  // namespace style
 
 }  // namespace brimlode::shell

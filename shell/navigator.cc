@@ -77,6 +77,13 @@ platform::Task<Navigator::Result> Navigator::pushNamed(const std::string& name, 
   return push(RouteKind::page, RouteSettings{name, std::move(argument)}, std::move(*build));
 }
 
+Route* Navigator::topPage() const {
+  for (auto route = stack_.rbegin(); route != stack_.rend(); ++route) {
+    if ((*route)->kind() == RouteKind::page) return route->get();
+  }
+  return nullptr;
+}
+
 void Navigator::pop(Result result) {
   if (stack_.size() > 1) close(stack_.size() - 1, NavigationEvent::pop, std::move(result));
 }

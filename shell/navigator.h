@@ -67,6 +67,8 @@ class Navigator {
 
   size_t depth() const { return stack_.size(); }
   Route* top() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+  // The uppermost page; dialogs and sheets above it do not count.
+  Route* topPage() const;
   Route& at(size_t index) const { return *stack_.at(index); }
 
  private:

@@ -47,6 +47,10 @@ class ScreenContext {
   const EffectiveTheme* theme() const { return services_.theme; }
   const AppServices* appServices() const { return services_.app; }
 
+  // Whether the screen's page is the uppermost page: no other page lies above it (a dialog or a
+  // sheet may). False once the screen is gone.
+  bool isTopPage() const;
+
   // While a dialog is busy it is made not dismissible: Escape, a click outside and back
   // navigation then leave it open.
   void setDismissible(bool dismissible);

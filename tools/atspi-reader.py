@@ -4,8 +4,8 @@
   atspi-reader.py texts [--app NAME] [--timeout S]
       prints every text shown (labels, buttons, text fields), one a line, in tree order
   atspi-reader.py press LABEL [--app NAME] [--timeout S]
-      presses the shown button whose label is LABEL; exit status 1 when there is none or it is
-      insensitive
+      presses the shown button (also a toggle or check box) whose label is LABEL; exit status 1
+      when there is none or it is insensitive
   atspi-reader.py type LABEL TEXT [--app NAME] [--timeout S]
       puts TEXT into the shown text field named LABEL, replacing what it held
   atspi-reader.py activate LABEL [--app NAME] [--timeout S]
@@ -33,6 +33,7 @@ TEXT_ROLES = {
     pyatspi.ROLE_HEADING,
 }
 
+BUTTON_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX}
 FIELD_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY}
 
 
@@ -97,7 +98,7 @@ def do_action(accessible, name):
 
 def press(application, label):
     for accessible in walk(application):
-        if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON and accessible.name == label:
+        if accessible.getRole() in BUTTON_ROLES and accessible.name == label:
             if not accessible.getState().contains(pyatspi.STATE_SENSITIVE):
                 print(f"the button {label!r} is insensitive", file=sys.stderr)
                 return 1

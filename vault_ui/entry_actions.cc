@@ -112,11 +112,11 @@ void offerUndo(core::VaultService& service, shell::SnackBarHost& host, core::Vau
 
 }  // namespace
 
-Task<void> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
+Task<bool> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
                                 core::SecureClipboard& clipboard, CopyHighlight& highlight,
                                 platform::SecretBytes value, std::string label,
                                 CompletedActionHook completed) {
-  if (value.empty()) co_return;
+  if (value.empty()) co_return false;
   const std::optional<core::VaultData>& data = service.vaultData();
   const int64_t seconds =
       data ? data->settings.clipboardClearSeconds : kClipboardSecondsWithoutData;
@@ -130,13 +130,14 @@ Task<void> copyFieldToClipboard(shell::ScreenContext context, core::VaultService
   if (!copied) {
     shell::showSnack(context, "Kopieren fehlgeschlagen — Zwischenablage nicht verfügbar.",
                      SnackType::error);
-    co_return;
+    co_return false;
   }
   if (completed) completed();
-  if (!context.shown()) co_return;
+  if (!context.shown()) co_return true;
   highlight.show(label);
   shell::showSnack(context, label + " kopiert", SnackType::info, std::nullopt,
                    kConfirmationDuration);
+  co_return true;
 }
 
 std::optional<std::string> entryLinkAddress(const core::CustomField& field) {
@@ -191,6 +192,34 @@ Task<void> deleteEntryWithUndo(shell::ScreenContext context, core::VaultService&
   if (host == nullptr) co_return;
   if (const std::optional<shell::SnackBar>& current = host->current()) host->hide(current->id);
   offerUndo(service, *host, std::move(entry), std::move(vaultId));
+}
+
+shell::ConfirmationDialog confirmDeleteEntry(const std::string& title) {
+  return {.title = kDeleteEntryTitle,
+          .text = "Soll \"" + title + "\" unwiderruflich gelöscht werden?",
+          .cancelLabel = "Abbrechen",
+          .confirmLabel = "Löschen",
+          .destructive = true};
+}
+
+Task<void> confirmAndDeleteEntry(shell::ScreenContext context, core::VaultService& service,
+                                 core::VaultEntry entry, std::string vaultId) {
+  shell::ConfirmationDialogs* dialogs = context.dialogs();
+  if (dialogs == nullptr) co_return;
+  Task<std::optional<bool>> asking = dialogs->confirm(confirmDeleteEntry(entry.title));
+  std::optional<bool> confirmed = co_await asking;
+  if (confirmed != true || !context.shown()) co_return;
+  std::exception_ptr failure;
+  try {
+    co_await service.softDeleteEntry(std::move(vaultId), entry.id);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    showSaveFailure(context, failure);
+    co_return;
+  }
+  shell::showSnack(context, "\"" + entry.title + "\" gelöscht", SnackType::info);
 }
 
 Task<void> restoreDeletedEntry(core::VaultService& service, core::VaultEntry entry,

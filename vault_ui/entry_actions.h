@@ -12,6 +12,7 @@
 #include "core/service/vault_service.h"
 #include "platform/async/task.h"
 #include "platform/secret_bytes.h"
+#include "shell/confirmation_dialogs.h"
 #include "shell/screen_context.h"
 #include "shell/snack_bar_host.h"
 #include "vault_ui/copy_highlight.h"
@@ -31,8 +32,8 @@ inline constexpr int64_t kClipboardSecondsWithoutData = 30;
 
 // Copies the value for the current vault's clearing time (30 s without data), restarting the
 // auto-lock. Only a copy that succeeded is confirmed: the label highlighted, "<label> kopiert",
-// the hook. An empty value copies nothing.
-platform::Task<void> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
+// the hook. An empty value copies nothing. True when the value reached the clipboard.
+platform::Task<bool> copyFieldToClipboard(shell::ScreenContext context, core::VaultService& service,
                                           core::SecureClipboard& clipboard,
                                           CopyHighlight& highlight, platform::SecretBytes value,
                                           std::string label, CompletedActionHook completed);
@@ -54,7 +55,15 @@ platform::Task<void> deleteEntryWithUndo(shell::ScreenContext context, core::Vau
 // red restore bar on `host`.
 platform::Task<void> restoreDeletedEntry(core::VaultService& service, core::VaultEntry entry,
                                          std::string vaultId, shell::SnackBarHost& host);
-// Stores a copy of the entry with the favourite flag flipped.
+// The home list's deletion: asks "Eintrag löschen?" with the title in straight quotes; only a yes
+// deletes the entry from the vault `vaultId`, then `"<title>" gelöscht` shows for 4 s, without
+// undo. A failure shows the red bar.
+platform::Task<void> confirmAndDeleteEntry(shell::ScreenContext context,
+                                           core::VaultService& service, core::VaultEntry entry,
+                                           std::string vaultId);
+// The question of the home list's deletion.
+shell::ConfirmationDialog confirmDeleteEntry(const std::string& title);
+// Stores a copy of the entry with the favourite flag flipped; a failure shows the red bar.
 platform::Task<void> toggleEntryFavorite(shell::ScreenContext context, core::VaultService& service,
                                          core::VaultEntry entry, std::string vaultId);
 

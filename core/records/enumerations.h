@@ -101,24 +101,24 @@ struct EnumNames<ThemeModeOption> {
   static constexpr auto names = std::to_array<std::string_view>({"system", "dark", "light"});
 };
 
-// Import sources.
+// Import sources, in the order of the import screen's list; the generic CSV dialect is no source
+// of its own.
 enum class ImportFormat {
-  vaultFile,
   bitwarden,
   keepass,
-  kdbx,
-  lastPass,
   onePassword,
   googlePasswords,
+  lastPass,
   protonPass,
-  generic
+  kdbx,
+  vaultFile
 };
 template <>
 struct EnumNames<ImportFormat> {
   static constexpr std::string_view prefix = "ImportFormat.";
   static constexpr auto names =
-      std::to_array<std::string_view>({"vaultFile", "bitwarden", "keepass", "kdbx", "lastPass",
-                                       "onePassword", "googlePasswords", "protonPass", "generic"});
+      std::to_array<std::string_view>({"bitwarden", "keepass", "onePassword", "googlePasswords",
+                                       "lastPass", "protonPass", "kdbx", "vaultFile"});
 };
 
 // Kind of the notification bar.

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "data_tools/views/breach_check_view.h"
+#include "data_tools/views/import_screen_view.h"
 #include "data_tools/views/security_health_view.h"
 #include "shell/app_services.h"
 
 namespace brimlode::data_tools::views {
 
 void addDataToolsPages(shell::views::ShellExtensions& extensions) {
+  extensions.routePages.emplace_back("/import", importPage());
   extensions.routePages.emplace_back(
       "/security-health", [](shell::ScreenContext& context, const std::any&) {
         return std::make_unique<SecurityHealthPage>(

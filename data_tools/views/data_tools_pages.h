@@ -4,8 +4,8 @@
 
 namespace brimlode::data_tools::views {
 
-// The pages of "/security-health" and "/breach-check" (the range service's own host, the
-// system's roots).
+// The pages of "/import", "/security-health" and "/breach-check" (the breach check with the range
+// service's own host and the system's roots).
 void addDataToolsPages(shell::views::ShellExtensions& extensions);
 
 }  // namespace brimlode::data_tools::views

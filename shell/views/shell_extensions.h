@@ -7,6 +7,7 @@
 
 #include "platform/async/task.h"
 #include "shell/app_services.h"
+#include "shell/app_theme.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
 #include "shell/views/forgot_password_screen_view.h"
@@ -39,11 +40,16 @@ struct ShellExtensions {
   NavigationListener navigationObserver;
   // Awaited just before the root runs, each failure passed over (the browser bridge's start).
   std::vector<StartupStep> servicesStarted;
+  // The style rules of the subsystems' screens, added to both themes.
+  std::vector<ThemeCssExtension> themeCss;
   // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
   std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 
   void registerRoutes(RouteTable& routes) const {
     for (const auto& [name, page] : routePages) routes.registerPage(name, page);
+  }
+  void addThemeCss() const {
+    for (const ThemeCssExtension& rules : themeCss) addThemeCssExtension(rules);
   }
 };
 

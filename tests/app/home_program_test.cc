@@ -7,7 +7,6 @@
 #include <string>
 
 #include "tests/app/running_program.h"
-#include "tests/support/child_process.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/x_server.h"
 
@@ -29,17 +28,6 @@ class HomeProgramTest : public ::testing::Test {
     program_.setDisplay(server_.displayName());
   }
 
-  // xdotool on the program's display; its first line of output.
-  std::optional<std::string> xdotool(std::vector<std::string> arguments) {
-    ChildProcess::Options options;
-    options.argv = {"/usr/bin/xdotool"};
-    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-    options.environment = {{"DISPLAY", server_.displayName()}};
-    ChildProcess tool(options);
-    std::optional<std::string> line = tool.readLine(10s);
-    tool.waitForExit(10s);
-    return line;
-  }
   void unlock() {
     ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
     ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
@@ -62,16 +50,15 @@ TEST_F(HomeProgramTest, MinimizingLocksLosingTheFocusDoesNotAndTheHintShowsOnce)
   ASSERT_TRUE(program_.waitForText(kHint, 10s, false));
   EXPECT_GE(Clock::now() - shown, 4s);
 
-  std::optional<std::string> window =
-      xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(program_.pid())});
+  std::optional<std::string> window = program_.window();
   ASSERT_TRUE(window.has_value());
-  xdotool({"windowminimize", "--sync", *window});
-  xdotool({"windowactivate", "--sync", *window});
+  program_.xdotool({"windowminimize", "--sync", *window});
+  program_.xdotool({"windowactivate", "--sync", *window});
   unlock();
 
   server_.showOtherWindow();
   EXPECT_FALSE(program_.waitForText("Entsperren", 2s));
-  xdotool({"windowactivate", "--sync", *window});
+  program_.xdotool({"windowactivate", "--sync", *window});
   EXPECT_FALSE(program_.waitForText("Entsperren", 2s));
   // The hint was stored with the first home screen.
   EXPECT_FALSE(program_.waitForText(kHint, 2s));

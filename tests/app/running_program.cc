@@ -104,6 +104,26 @@ bool RunningProgram::waitForText(const std::string& text, std::chrono::milliseco
       limit);
 }
 
+std::optional<std::string> RunningProgram::xdotool(const std::vector<std::string>& arguments) {
+  ChildProcess::Options options;
+  options.argv = {"/usr/bin/xdotool"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  if (!display_.empty()) options.environment = {{"DISPLAY", display_}};
+  Outcome outcome = runToEnd(options);
+  if (outcome.lines.empty()) return std::nullopt;
+  return outcome.lines.front();
+}
+
+std::optional<std::string> RunningProgram::window() {
+  return xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid())});
+}
+
+void RunningProgram::resizeWindow(int width, int height) {
+  if (std::optional<std::string> id = window()) {
+    xdotool({"windowsize", "--sync", *id, std::to_string(width), std::to_string(height)});
+  }
+}
+
 std::optional<std::string> RunningProgram::secret(const std::string& key) {
   ChildProcess::Options options;
   options.argv = {"/usr/bin/secret-tool", "lookup", "xdg:schema", BRIMLODE_APP_ID, "key", key};

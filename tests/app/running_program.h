@@ -47,6 +47,13 @@ class RunningProgram {
   std::vector<std::string> shownTexts() { return reader({"texts"}).lines; }
   // Waits until one of the shown texts is `text` (or, with `present` false, none is).
   bool waitForText(const std::string& text, std::chrono::milliseconds limit, bool present = true);
+  // xdotool on the program's display; its first line of output.
+  std::optional<std::string> xdotool(const std::vector<std::string>& arguments);
+  // The program's window (an X window id), once it is shown.
+  std::optional<std::string> window();
+  // Makes the window that large, so that a long page lies on screen (what is scrolled out of
+  // view is not shown to assistive technology).
+  void resizeWindow(int width, int height);
   // The program's entry of its secure storage under `key`, read with secret-tool.
   std::optional<std::string> secret(const std::string& key);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -8,7 +9,6 @@
 
 #include "bridge/bridge_info_file.h"
 #include "core/unlock/unlock_lockout.h"
-#include "platform/application_id.h"
 #include "platform/libsecret_storage.h"
 #include "tests/bridge/bridge_test_clients.h"
 #include "tests/support/child_process.h"
@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
 constexpr char kPassword[] = "Correct-Horse-1";
+// The harness's own schema in the keyring, apart from other tests running at once.
+const std::string kSchema = "org.example.BridgeHarnessTest" + std::to_string(getpid());
 
 testing::ChildProcess::Options call(std::vector<std::string> argv) {
   testing::ChildProcess::Options options;
@@ -34,7 +36,7 @@ testing::ChildProcess::Options call(std::vector<std::string> argv) {
 // The bridge of bridge-harness in a process of its own, so that a test can restart it.
 class HarnessProcess {
  public:
-  HarnessProcess() : process_(call({BRIMLODE_BRIDGE_HARNESS})) {
+  HarnessProcess() : process_(call({BRIMLODE_BRIDGE_HARNESS, kSchema})) {
     const std::optional<std::string> line = process_.readLine(20s);
     if (!line || !line->starts_with("port ")) {
       ADD_FAILURE() << "bridge-harness did not start";
@@ -94,7 +96,7 @@ Json lockedOut(int seconds) {
 
 std::string storedOutside(const char* key) {
   return testing::runDebianPython(BRIMLODE_SOURCE_DIR "/tests/bridge/secret_lookup.py",
-                                  Json{{"schema", platform::applicationId()}, {"key", key}}.dump());
+                                  Json{{"schema", kSchema}, {"key", key}}.dump());
 }
 
 class BridgeHarnessTest : public ::testing::Test {
@@ -104,7 +106,7 @@ class BridgeHarnessTest : public ::testing::Test {
     ASSERT_EQ(fixture.waitForExit(60s), 0) << fixture.errorOutput();
   }
   void TearDown() override {
-    platform::LibsecretStorage keyring;
+    platform::LibsecretStorage keyring(kSchema);
     testing::runUntilComplete(core::clearUnlockLockout(keyring));
   }
 

@@ -306,6 +306,39 @@ TEST_F(CloudApiClientTest, VerbsSendTheirBodyInOrderWithTheBearer) {
   EXPECT_EQ(CloudApiClient::vaultPath("V1"), "/vaults/V1");
 }
 
+TEST_F(CloudApiClientTest, AnUnreachableStoreNeverFailsTheSessionOperations) {
+  signIn(*client_, store_, "a1", "r1");
+  store_.setAvailable(false);
+  ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStderr();
+  testing::runUntilComplete(client_->logout());
+  EXPECT_FALSE(client_->isLoggedIn());
+  auto load = testing::startTracked(client_->loadSession());
+  waitFor(load);
+  EXPECT_EQ(load->failure(),
+            "PellixCloudException: Nicht angemeldet. Bitte zuerst bei Pellix Cloud anmelden.");
+  std::string log = ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStderr();
+#ifdef BRIMLODE_DEBUG_LOG
+  EXPECT_NE(log.find("SecureStorage delete failed for key pellix_cloud_token."), std::string::npos);
+  EXPECT_NE(log.find("SecureStorage read failed for key pellix_cloud_user_id."), std::string::npos);
+#endif
+  EXPECT_FALSE(testing::runUntilComplete(client_->secureWrite(kCloudEmailKey, "x")));
+}
+
+TEST_F(CloudApiClientTest, PatchGoesThroughTheGivenClient) {
+  fake_.route(
+      "PATCH", "/api/probe",
+      [](const testing::FakeRequest& request) {
+        return FakePellixCloud::json(200, {{"got", request.logged.body}});
+      },
+      false);
+  platform::HttpResponse answer = testing::runUntilComplete(
+      httpPatch(client_->httpClient(), endpoint().apiUrl("/probe"), {{"X-Probe", "1"}}, "teil"));
+  EXPECT_EQ(answer.bodyText(), R"({"got":"teil"})");
+  EXPECT_EQ(FakePellixCloud::header(fake_.requestsTo("PATCH", "/api/probe").at(0), "X-Probe"), "1");
+}
+
 TEST_F(CloudApiClientTest, LoadingTheSessionFromTheStore) {
   // Only a refresh token: the probe goes without a bearer, the refresh signs in.
   fake_.addSession("u1", "a1", "r1");

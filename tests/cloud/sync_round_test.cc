@@ -7,6 +7,7 @@
 
 #include "cloud/sync_backend.h"
 #include "cloud/sync_error_message.h"
+#include "cloud/sync_run_guard.h"
 #include "core/records/exceptions.h"
 #include "platform/http/http_exceptions.h"
 #include "tests/fakes/memory_sync_backend.h"
@@ -123,6 +124,23 @@ TEST_F(SyncRoundTest, CleanupRunsOnlyAfterThisRunsCopyAndSkipsWhatFails) {
   backend_.failing = {"list"};
   testing::runUntilComplete(backend_.deleteConflictCopies());
   EXPECT_EQ(backend_.calls, (Calls{"list", "forget V1"}));
+}
+
+TEST(SyncRunGuardTest, OnlyTheRunThatSetTheFlagClearsIt) {
+  SyncRunFlag flag;
+  int ended = 0;
+  flag.onEnd([&] { ++ended; });
+  SyncRunGuard first = flag.begin();
+  first.release();
+  SyncRunGuard second = flag.begin();
+  first.release();
+  EXPECT_TRUE(flag.isSet()) << "an ended run cannot clear the flag of the next";
+  {
+    SyncRunGuard moved = std::move(second);
+    EXPECT_TRUE(flag.isSet());
+  }
+  EXPECT_FALSE(flag.isSet());
+  EXPECT_EQ(ended, 2);
 }
 
 TEST(SyncErrorMessageTest, OneTextPerKindOfFailure) {

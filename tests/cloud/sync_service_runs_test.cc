@@ -4,17 +4,7 @@
 #include <vector>
 
 #include "cloud/sync_now_quietly.h"
-#include "cloud/sync_service.h"
-#include "core/envelope/vault_envelope.h"
-#include "core/service/secure_clipboard.h"
-#include "core/service/vault_service.h"
-#include "core/storage/vault_storage.h"
-#include "tests/core/support/vault_management_fixture.h"
-#include "tests/fakes/fake_clipboard.h"
-#include "tests/fakes/fake_cloud_test.h"
-#include "tests/fakes/recording_autofill.h"
-#include "tests/support/file_text.h"
-#include "tests/support/temp_home.h"
+#include "tests/cloud/sync_service_fixture.h"
 
 namespace brimlode::cloud {
 namespace {
@@ -22,78 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeAnswer;
 using testing::FakePellixCloud;
-
-// The sync service on a real vault service with files in a temporary home, against the fake.
-class SyncServiceRunsTest : public testing::FakeCloudTest {
- protected:
-  SyncServiceRunsTest() { platform::setCurrentClock(&clock_); }
-  ~SyncServiceRunsTest() override { platform::setCurrentClock(nullptr); }
-
-  void SetUp() override {
-    FakeCloudTest::SetUp();
-    testing::runUntilComplete(
-        vault_.createVault(platform::SecretBytes::fromText(testing::kMasterPassword)));
-    signIn(sync_.cloudApiClient(), store_, "a1", "r1");
-    testing::runUntilComplete(sync_.switchProvider(core::SyncProvider::pellix));
-    sync_.attachVault(vault_);
-    vault_.connectSyncService(&sync_);
-    vault_.setAfterChangeHook([this] { sync_.scheduleSync(); });
-    baseline_ = fake_.requests().size();
-  }
-
-  // "GET /api/vault/meta", ... since the set-up.
-  std::vector<std::string> requestsSinceSetUp() const {
-    std::vector<std::string> seen;
-    for (size_t i = baseline_; i < fake_.requests().size(); ++i) {
-      seen.push_back(fake_.requests()[i].method + " " + fake_.requests()[i].path);
-    }
-    return seen;
-  }
-
-  void addEntry(const std::string& title) {
-    core::VaultEntry entry{.title = title, .username = "user", .password = "geheim"};
-    testing::runUntilComplete(
-        vault_.changeVault([entry](core::VaultData& data) { data.entries.push_back(entry); }));
-  }
-  std::vector<std::string> titles(const core::VaultData& data) const {
-    std::vector<std::string> seen;
-    for (const core::VaultEntry& entry : data.entries) seen.push_back(entry.title);
-    return seen;
-  }
-  std::string fileText() const { return testing::readFileText(core::vaultFilePath("default")); }
-  core::VaultData fileData() const {
-    return testing::openVaultFileWith(core::vaultFilePath("default"), testing::kMasterPassword);
-  }
-
-  // A version of the active vault made on another device: its entries under the same vault key,
-  // modified at `lastModified`.
-  std::string remoteVersion(const std::vector<std::string>& entryTitles, int64_t lastModified) {
-    core::VaultData data = *vault_.vaultData();
-    data.entries.clear();
-    for (const std::string& title : entryTitles) {
-      data.entries.push_back(core::VaultEntry{.title = title, .username = "them"});
-    }
-    core::VaultFile file = core::sealVaultData(data, *vault_.vaultKey(), "device-B", lastModified);
-    file.kdf = vault_.activeVaultFile()->kdf;
-    file.setWrappedKey(*vault_.activeVaultFile()->wrappedKey());
-    return file.toJsonText();
-  }
-
-  testing::TempHome home_;
-  testing::FakeClipboard system_;
-  core::SecureClipboard clipboard_{system_, clock_};
-  testing::RecordingAutofill autofill_;
-  platform::Preferences preferences_{home_.dataHome() / "preferences.json"};
-  core::VaultService vault_{{.clipboard = clipboard_,
-                             .autofill = autofill_,
-                             .timers = clock_,
-                             .preferences = preferences_,
-                             .newKdfConfig = &testing::cheapKdfConfig,
-                             .secureStorage = &store_}};
-  SyncService sync_{preferences_, clock_, clock_, store_, endpoint()};
-  testing::FakeFirmVaultCreator firmVaults_;
-  size_t baseline_ = 0;
-};
 
 TEST_F(SyncServiceRunsTest, SavesWithinTheDebounceMakeOneRunTwoSecondsAfterTheLast) {
   const int64_t start = clock_.nowMicros();
@@ -162,6 +80,33 @@ TEST_F(SyncServiceRunsTest, ANewerRemoteIsTakenAsTheFileAndTheDataAfterTheLocalC
                                        "PUT /api/vaults/" + work.id};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(fake_.vaultName(work.id), "Beruf");
+}
+
+TEST_F(SyncServiceRunsTest, ANewerRemoteOfAnotherOpenVaultIsTakenIntoItsSession) {
+  core::VaultMeta work = testing::runUntilComplete(vault_.addVault("Beruf", false, firmVaults_));
+  const core::UnlockedVaultSession& open = *vault_.unlockedSessions().find(work.id);
+  const std::string localText = open.vaultFile.toJsonText();
+  core::VaultData data = open.vaultData;
+  data.entries.push_back(core::VaultEntry{.title = "von B", .username = "them"});
+  core::VaultFile remoteFile =
+      core::sealVaultData(data, *open.keys.vaultKey, "device-B", clock_.nowMs() + 3'600'000);
+  remoteFile.kdf = open.vaultFile.kdf;
+  remoteFile.setWrappedKey(*open.vaultFile.wrappedKey());
+  const std::string remote = remoteFile.toJsonText();
+  fake_.seedVault(work.id, remote);
+  fake_.seedVault("default", fileText());  // the active vault is in step
+
+  testing::runUntilComplete(sync_.syncActiveVault());
+
+  EXPECT_EQ(testing::readFileText(core::vaultFilePath(work.id)), remote);
+  const core::UnlockedVaultSession& updated = *vault_.unlockedSessions().find(work.id);
+  EXPECT_EQ(titles(updated.vaultData), std::vector<std::string>{"von B"});
+  EXPECT_EQ(updated.vaultFile.toJsonText(), remote);
+  bool kept = false;
+  for (const std::string& id : fake_.vaultIds()) {
+    if (id.starts_with(work.id + "-conflict-") && fake_.vaultText(id) == localText) kept = true;
+  }
+  EXPECT_TRUE(kept);
 }
 
 TEST_F(SyncServiceRunsTest, AnEditSavedWhileTheRunIsOutIsNeverUndone) {

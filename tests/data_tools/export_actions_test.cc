@@ -22,6 +22,7 @@
 #include "tests/core/support/task_failure.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/recording_screen_context.h"
+#include "tests/fakes/scripted_file_dialogs.h"
 #include "tests/support/failing_file_system.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
@@ -35,23 +36,6 @@ using core::SnackType;
 using core::VaultEntry;
 using nlohmann::ordered_json;
 using testing::runUntilComplete;
-
-// The platform's save dialog, answered from a script; none once the answers are used up.
-struct ScriptedSaveDialog final : SaveFileDialog {
-  platform::Task<std::optional<fs::path>> chooseSavePath(SaveFileRequest request) override {
-    asked.push_back(request);
-    if (whileOpen) whileOpen();
-    std::optional<fs::path> answer;
-    if (!answers.empty()) {
-      answer = answers.front();
-      answers.pop_front();
-    }
-    co_return answer;
-  }
-  std::vector<SaveFileRequest> asked;
-  std::deque<std::optional<fs::path>> answers;
-  std::function<void()> whileOpen;
-};
 
 enum class Export { backup, allVaults, csv };
 
@@ -109,7 +93,7 @@ class ExportActionsTest : public testing::VaultManagementTest {
   std::vector<core::VaultMeta> registry() { return runUntilComplete(core::loadVaultRegistry()); }
 
   testing::RecordingScreenContext screen_;
-  ScriptedSaveDialog saveDialog_;
+  testing::ScriptedFileDialogs saveDialog_;
   testing::TempDir folder_;
 };
 

@@ -240,6 +240,11 @@ void FakePellixCloud::script(const std::string& method, const std::string& path,
   scripts_[{method, path}].push_back(std::move(answer));
 }
 
+void FakePellixCloud::scriptPrefix(const std::string& method, const std::string& prefix,
+                                   FakeAnswer answer) {
+  prefixScripts_[{method, prefix}].push_back(std::move(answer));
+}
+
 void FakePellixCloud::route(const std::string& method, const std::string& path, Handler handler,
                             bool needsSession) {
   routes_.push_back({method, path, false, std::move(handler), needsSession});
@@ -287,6 +292,15 @@ ScriptedAnswer FakePellixCloud::respond(const LoggedRequest& request) {
   if (queue != scripts_.end() && !queue->second.empty()) {
     scripted = std::move(queue->second.front());
     queue->second.pop_front();
+  } else {
+    for (auto& [key, answers] : prefixScripts_) {
+      if (key.first != request.method || !request.path.starts_with(key.second) || answers.empty()) {
+        continue;
+      }
+      scripted = std::move(answers.front());
+      answers.pop_front();
+      break;
+    }
   }
   if (scripted.resets) return ScriptedAnswer::hangUp();
   if (scripted.hangs) return ScriptedAnswer::none();

@@ -92,6 +92,9 @@ class FakePellixCloud {
 
   // Answers of one route ("POST", "/api/auth/refresh"), used in order before its own answers.
   void script(const std::string& method, const std::string& path, FakeAnswer answer);
+  // The same for every path that begins with the prefix (a conflict copy of an unknown time),
+  // used when the exact path has no script.
+  void scriptPrefix(const std::string& method, const std::string& prefix, FakeAnswer answer);
 
   // Adds a route for an exact path, or for every path that begins with the prefix.
   void route(const std::string& method, const std::string& path, Handler handler,
@@ -164,6 +167,7 @@ class FakePellixCloud {
   std::vector<Session> sessions_;
   std::map<std::string, std::pair<std::string, std::string>> accounts_;  // e-mail: password, id
   std::map<std::pair<std::string, std::string>, std::deque<FakeAnswer>> scripts_;
+  std::map<std::pair<std::string, std::string>, std::deque<FakeAnswer>> prefixScripts_;
   std::vector<Route> routes_;
   std::vector<std::string> retiredTokens_;
   int refreshCount_ = 0;

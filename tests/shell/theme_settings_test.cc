@@ -1,5 +1,6 @@
 #include "shell/theme_settings.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -159,6 +160,18 @@ TEST(AppThemeTest, EachStyleSheetCarriesEveryColourOfItsPalette) {
   }
   EXPECT_EQ(buildDarkTheme().palette.pageBackground, "#0A0A0A");
   EXPECT_EQ(buildLightTheme().palette.pageBackground, "#F5F5F5");
+}
+
+TEST(AppThemeTest, AddedRulesJoinBothThemesWithTheirOwnPalette) {
+  const AppTheme& dark = themeFor(Brightness::dark);
+  addThemeCssExtension([](Brightness brightness, const ThemePalette& palette) {
+    return fmt::format(".probe-{} {{ color: {}; }}\n",
+                       brightness == Brightness::dark ? "dark" : "light", palette.text);
+  });
+  EXPECT_NE(dark.css.find(".probe-dark { color: #EEEEEE; }"), std::string::npos);
+  EXPECT_NE(themeFor(Brightness::light).css.find(".probe-light { color: #1A1A1A; }"),
+            std::string::npos);
+  EXPECT_NE(buildLightTheme().css.find(".probe-light"), std::string::npos);
 }
 
 }  // namespace

@@ -227,8 +227,11 @@ TEST_F(UnlockScreenTest, BiometricOutcomesAsTheScreenShowsThem) {
     authentication_.setError(row.errorCode
                                  ? std::optional(LocalAuthenticationError(*row.errorCode, "x"))
                                  : std::nullopt);
+    const size_t asked = authentication_.reasons().size();
     showScreen();
     testing::iterateMainContextWhile([this] { return screen_->state().isBusy; });
+    // The automatic prompt, once, while biometric unlock is on.
+    EXPECT_EQ(authentication_.reasons().size() - asked, row.enabled ? 1u : 0u);
     EXPECT_EQ(vault_.state(), row.after);
     EXPECT_EQ(screen_->statusText(), row.text);
     EXPECT_EQ(screen_->state().showBiometricButton, row.button);

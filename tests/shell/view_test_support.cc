@@ -153,6 +153,16 @@ void sendKey(Gtk::Window& window, guint keyval, Delivery delivery) {
     event->key.send_event = TRUE;
     event->key.time = GDK_CURRENT_TIME;
     event->key.keyval = keyval;
+    // The toolkit's key bindings (Enter in a text field) look keys up by their hardware code.
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(window.get_display()->gobj()),
+                                          keyval, &keys, &count) &&
+        count > 0) {
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+      event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    g_free(keys);
     GdkSeat* seat = gdk_display_get_default_seat(window.get_display()->gobj());
     gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
     deliver(event, delivery);

@@ -1,13 +1,14 @@
-// bridge-harness: the real browser bridge over the vaults in the home the environment names
-// (HOME, XDG_*; made by vault-fixture), its lockout in the Secret Service of the session bus, a
-// fake of the local authentication, and a virtual clock that the test moves. Prints
+// bridge-harness SCHEMA: the real browser bridge over the vaults in the home the environment names
+// (HOME, XDG_*; made by vault-fixture), its lockout in the Secret Service of the session bus under
+// the schema SCHEMA (so that tests running at once keep apart), a fake of the local
+// authentication, and a virtual clock that the test moves. Prints
 // "port <port>" once the bridge listens, then reads one command a line from standard input and
 // answers each with one line:
 //   advance <seconds>       moves the clock on (timers run)      -> "now <seconds since epoch>"
 //   unlock-in-app <password> unlocks as the unlock screen would  -> "state <vault state>"
 //   state                                                        -> "state <vault state>"
 //   quit                    stops the bridge and ends
-// Exit status 0 after quit, 1 on a failure at start.
+// Exit status 0 after quit, 1 on a failure at start, 2 on a wrong call.
 #include <gio/gio.h>
 
 #include <chrono>
@@ -34,6 +35,8 @@ namespace brimlode::testing {
 namespace {
 
 struct Harness {
+  explicit Harness(const std::string& schema) : keyring(schema) {}
+
   VirtualClock clock;
   FakeClipboard system;
   core::SecureClipboard clipboard{system, clock};
@@ -97,8 +100,8 @@ gboolean onInput(GIOChannel* channel, GIOCondition, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-int run() {
-  Harness harness;
+int run(const std::string& schema) {
+  Harness harness(schema);
   platform::setCurrentClock(&harness.clock);
   try {
     runUntilComplete(harness.vault.initialize());
@@ -124,4 +127,10 @@ int run() {
 }  // namespace
 }  // namespace brimlode::testing
 
-int main() { return brimlode::testing::run(); }
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bridge-harness SCHEMA\n");
+    return 2;
+  }
+  return brimlode::testing::run(argv[1]);
+}

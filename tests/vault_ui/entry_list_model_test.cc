@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/core/support/vault_management_fixture.h"
+#include "tests/vault_ui/home_list_fixture.h"
 #include "vault_ui/entry_list_tile.h"
 #include "vault_ui/vault_chip.h"
 #include "vault_ui/vault_home_texts.h"
@@ -14,63 +14,15 @@ namespace {
 
 using core::SortMode;
 using core::VaultEntry;
+using testing::kFamilyPassword;
 using testing::runUntilComplete;
 using Titles = std::vector<std::string>;
 
-const std::string kFamilyPassword = "Familien-Passwort 3!";
-
-// A "Privat" (current) with five entries, B "Arbeit" open beside it with one entry whose password
-// a3 shares, C "Familie" locked, holding a1's password.
-class EntryListModelTest : public testing::VaultManagementTest {
+class EntryListModelTest : public testing::HomeListTest {
  protected:
   void SetUp() override {
-    createFirstVault();
-    arbeit_ = addPersonalVault("Arbeit");
-    core::VaultData familyData;
-    familyData.entries.push_back(
-        VaultEntry{.id = "c1", .title = "Familienkonto", .password = "a1-geheim"});
-    (void)addVaultWithOwnPassword("Familie", kFamilyPassword, familie_, std::move(familyData));
-    runUntilComplete(service().renameVault("default", "Privat"));
-
-    std::vector<VaultEntry> entries = {
-        {.id = "a1",
-         .title = "GitHub",
-         .username = "octo",
-         .password = "a1-geheim",
-         .tags = {"dev", "work", "x", "y", "z"},
-         .favorite = true,
-         .createdAt = 1000,
-         .modifiedAt = 5000},
-        {.id = "a2",
-         .title = "bank Online",
-         .password = "a2-geheim",
-         .email = "a@b.de",
-         .notes = "github notes",
-         .category = "Banking",
-         .createdAt = 2000,
-         .modifiedAt = 4000},
-        {.id = "a3",
-         .title = "Ähnlich",
-         .password = "geteilt",
-         .website = "example.com/login",
-         .createdAt = 3000,
-         .modifiedAt = 3000},
-        {.id = "a4",
-         .title = "Zeta",
-         .customFields = {{.label = "PIN", .value = "1234", .hidden = true}},
-         .favorite = true,
-         .createdAt = 4000,
-         .modifiedAt = 2000},
-        {.id = "a5", .title = "zoo", .createdAt = 5000, .modifiedAt = 1000},
-    };
-    runUntilComplete(
-        service().changeVault([&entries](core::VaultData& data) { data.entries = entries; }));
-    internals()
-        .unlockedSessions()
-        .find(arbeit_.id)
-        ->vaultData.entries.push_back(
-            VaultEntry{.id = "b1", .title = "Mail", .password = "geteilt"});
-    internals().notifyDataChanged();
+    HomeListTest::SetUp();
+    addOtherVaults();
   }
 
   std::vector<std::string> ids(const std::vector<EntryRowPtr>& rows) {
@@ -84,8 +36,6 @@ class EntryListModelTest : public testing::VaultManagementTest {
   std::vector<std::string> shownIds() { return service().shownVaultIds(); }
   const std::string& privat() { return service().currentVault()->id; }
 
-  core::VaultMeta arbeit_;
-  core::VaultMeta familie_;
   EntryListModel model_{*service_};
 };
 

@@ -40,9 +40,9 @@ TEST(EnumerationsTest, TextFormsOfEveryMemberInDeclarationOrder) {
   EXPECT_EQ(allTextForms<ThemeModeOption>(),
             "ThemeModeOption.system ThemeModeOption.dark ThemeModeOption.light");
   EXPECT_EQ(allTextForms<ImportFormat>(),
-            "ImportFormat.vaultFile ImportFormat.bitwarden ImportFormat.keepass ImportFormat.kdbx "
-            "ImportFormat.lastPass ImportFormat.onePassword ImportFormat.googlePasswords "
-            "ImportFormat.protonPass ImportFormat.generic");
+            "ImportFormat.bitwarden ImportFormat.keepass ImportFormat.onePassword "
+            "ImportFormat.googlePasswords ImportFormat.lastPass ImportFormat.protonPass "
+            "ImportFormat.kdbx ImportFormat.vaultFile");
   EXPECT_EQ(allTextForms<SnackType>(),
             "SnackType.success SnackType.error SnackType.warning SnackType.info");
   EXPECT_EQ(allTextForms<EmergencyKeypairError>(),

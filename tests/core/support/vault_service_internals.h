@@ -23,6 +23,7 @@ class VaultServiceInternals {
     service_.activateSession(std::move(session));
   }
   platform::Task<void> saveVault() { return service_.saveVault(); }
+  platform::Task<void> reloadRegistry() { return service_.reloadRegistry(); }
   platform::Task<void> openVault(const platform::SecretBytes& password,
                                  std::optional<std::string> memberKey = std::nullopt) {
     return service_.openVault(password, std::move(memberKey));

@@ -1,0 +1,40 @@
+#include "vault_ui/views/vault_screens.h"
+
+#include <stdexcept>
+
+#include "shell/app_services.h"
+#include "vault_ui/views/entry_detail_view.h"
+#include "vault_ui/views/vault_home_view.h"
+#include "vault_ui/views/vault_screen_css.h"
+
+namespace brimlode::vault_ui::views {
+
+std::unique_ptr<shell::views::WidgetScreen> makeVaultHomePage(
+    shell::ScreenContext& context, VaultHomeScreen::QuietSync quietSync) {
+  const shell::AppServices* services = context.appServices();
+  if (services == nullptr) throw std::logic_error("the vault home needs the root's services");
+  return std::make_unique<VaultHomeView>(context, services->vault, services->timers,
+                                         std::move(quietSync));
+}
+
+std::unique_ptr<shell::RouteScreen> makeEntryDetailPage(shell::ScreenContext& context,
+                                                        const std::any& argument) {
+  const shell::AppServices* services = context.appServices();
+  if (services == nullptr) throw std::logic_error("the entry detail needs the root's services");
+  // The route table has checked that the argument is the entry id as a text.
+  return std::make_unique<EntryDetailView>(
+      context,
+      EntryDetailServices{services->vault, services->clipboard, services->clock, services->timers},
+      std::any_cast<std::string>(argument));
+}
+
+void addVaultScreens(shell::views::ShellExtensions& extensions) {
+  extensions.homePages.vault = [quietSync =
+                                    extensions.syncNowQuietly](shell::ScreenContext& context) {
+    return makeVaultHomePage(context, quietSync);
+  };
+  extensions.routePages.emplace_back("/entry/detail", makeEntryDetailPage);
+  extensions.themeCss.push_back(vaultScreenCss);
+}
+
+}  // namespace brimlode::vault_ui::views
