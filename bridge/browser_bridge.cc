@@ -237,13 +237,13 @@ void BrowserBridge::onMessage(const std::shared_ptr<BridgeConnection>& connectio
 
 platform::Task<void> BrowserBridge::handleMessage(std::shared_ptr<BridgeConnection> connection,
                                                   std::string text) {
-  const Json request = Json::parse(text, nullptr, false);
+  Json request = Json::parse(text, nullptr, false);
   OPENSSL_cleanse(text.data(), text.size());
   if (request.is_discarded() || !request.is_object()) {
     sendError(*connection, kUnknownId, "Ungültige JSON-Nachricht");
     co_return;
   }
-  const auto field = [&](const char* name) -> const Json* {
+  const auto field = [&](const char* name) -> Json* {
     const auto found = request.find(name);
     return found == request.end() ? nullptr : &*found;
   };
@@ -255,7 +255,7 @@ platform::Task<void> BrowserBridge::handleMessage(std::shared_ptr<BridgeConnecti
   }
   const Json* action = field("action");
   const Json* token = field("token");
-  const Json* params = field("params");
+  Json* params = field("params");
   if ((id != nullptr && !id->is_string()) || (action != nullptr && !action->is_string()) ||
       (token != nullptr && !token->is_string()) || (params != nullptr && !params->is_object())) {
     co_return;
@@ -274,7 +274,8 @@ platform::Task<void> BrowserBridge::handleMessage(std::shared_ptr<BridgeConnecti
   }
   std::optional<std::string> refusal;
   Json data;
-  Json arguments = params != nullptr ? *params : Json::object();
+  // Moved, not copied: the unlock handler wipes the password it takes from them.
+  Json arguments = params != nullptr ? std::move(*params) : Json::object();
   try {
     // Made in a statement of its own: g++ 12 mis-copies temporaries inside a co_await.
     platform::Task<Json> answer = handler->second(connection, std::move(arguments));
