@@ -96,7 +96,7 @@ platform::Task<std::unique_ptr<RunningApp>> runStartup(
   // 10.
   for (const auto& step : extensions.servicesStarted) {
     try {
-      co_await step(objects.vault, objects.biometric);
+      co_await step(objects.services);
     } catch (...) {
       logPassedOver("a start-up step of a subsystem");
     }

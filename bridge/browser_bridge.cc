@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "bridge/bridge_info_file.h"
@@ -46,13 +47,31 @@ bool tokensEqual(const std::string& given, const std::string& expected) {
 
 }  // namespace
 
-BrowserBridge::BrowserBridge(const platform::Clock& clock,
+BrowserBridge::BrowserBridge(const platform::Clock& clock, platform::Timers& timers,
                              std::filesystem::path executableDirectory)
-    : clock_(clock), executableDirectory_(std::move(executableDirectory)) {
+    : clock_(clock), timers_(timers), executableDirectory_(std::move(executableDirectory)) {
+  addOwnActions();
+}
+
+void BrowserBridge::addOwnActions() {
   setAction("getState", [this](std::shared_ptr<BridgeConnection>, Params) -> platform::Task<Json> {
     co_return Json{{"state", std::string(core::enumName(vault_->state()))},
                    {"vaultName", vaultName()},
                    {"biometricAvailable", biometric_ != nullptr}};
+  });
+  // Plain functions, not coroutine lambdas: the handlers' frames own their arguments.
+  setAction("getEntriesForDomain",
+            [this](std::shared_ptr<BridgeConnection> connection, Params params) {
+              return getEntriesForDomain(std::move(connection), std::move(params));
+            });
+  setAction("getCredentials", [this](std::shared_ptr<BridgeConnection> connection, Params params) {
+    return getCredentials(std::move(connection), std::move(params));
+  });
+  setAction("generateTotp", [this](std::shared_ptr<BridgeConnection> connection, Params params) {
+    return generateTotp(std::move(connection), std::move(params));
+  });
+  setAction("unlock", [this](std::shared_ptr<BridgeConnection> connection, Params params) {
+    return unlock(std::move(connection), std::move(params));
   });
 }
 
@@ -66,12 +85,16 @@ void BrowserBridge::setAction(std::string name, Action action) {
 }
 
 platform::Task<void> BrowserBridge::start(core::VaultService& vault,
-                                          core::BiometricService* biometric) {
+                                          core::BiometricService* biometric,
+                                          core::UnlockLockout& lockout) {
   if (server_ != nullptr) co_return;
   vault_ = &vault;
   biometric_ = biometric;
-  token_ = makeBridgeToken();
+  lockout_ = &lockout;
   const platform::WeakLivenessToken alive = liveness_.weak();
+  co_await lockout.restore();
+  if (!alive.alive()) co_return;
+  token_ = makeBridgeToken();
   try {
     server_ = soup_server_new(nullptr, nullptr);
     soup_server_add_handler(server_, nullptr, &BrowserBridge::onRequest, this, nullptr);
@@ -98,6 +121,7 @@ platform::Task<void> BrowserBridge::start(core::VaultService& vault,
           Json{{"state", std::string(core::enumName(vault_->state()))}, {"vaultName", vaultName()}},
           true);
     });
+    startIdleTimer();
     platform::spawn([](BrowserBridge& bridge, platform::WeakLivenessToken alive,
                        std::filesystem::path executableDirectory) -> platform::Task<void> {
       const bool installed =
@@ -109,6 +133,8 @@ platform::Task<void> BrowserBridge::start(core::VaultService& vault,
     notify();
   } catch (const std::exception& failure) {
     logger().warning(std::string("The bridge did not start: ") + failure.what());
+    vaultSubscription_.reset();
+    idleTimer_.cancel();
     if (server_ != nullptr) {
       soup_server_disconnect(server_);
       g_clear_object(&server_);
@@ -120,6 +146,7 @@ platform::Task<void> BrowserBridge::start(core::VaultService& vault,
 void BrowserBridge::stop() {
   if (server_ == nullptr) return;
   vaultSubscription_.reset();
+  idleTimer_.cancel();
   soup_server_disconnect(server_);
   g_clear_object(&server_);
   port_.reset();
@@ -210,13 +237,13 @@ void BrowserBridge::onMessage(const std::shared_ptr<BridgeConnection>& connectio
 
 platform::Task<void> BrowserBridge::handleMessage(std::shared_ptr<BridgeConnection> connection,
                                                   std::string text) {
-  const Json request = Json::parse(text, nullptr, false);
+  Json request = Json::parse(text, nullptr, false);
   OPENSSL_cleanse(text.data(), text.size());
   if (request.is_discarded() || !request.is_object()) {
     sendError(*connection, kUnknownId, "Ungültige JSON-Nachricht");
     co_return;
   }
-  const auto field = [&](const char* name) -> const Json* {
+  const auto field = [&](const char* name) -> Json* {
     const auto found = request.find(name);
     return found == request.end() ? nullptr : &*found;
   };
@@ -228,7 +255,7 @@ platform::Task<void> BrowserBridge::handleMessage(std::shared_ptr<BridgeConnecti
   }
   const Json* action = field("action");
   const Json* token = field("token");
-  const Json* params = field("params");
+  Json* params = field("params");
   if ((id != nullptr && !id->is_string()) || (action != nullptr && !action->is_string()) ||
       (token != nullptr && !token->is_string()) || (params != nullptr && !params->is_object())) {
     co_return;
@@ -247,7 +274,8 @@ platform::Task<void> BrowserBridge::handleMessage(std::shared_ptr<BridgeConnecti
   }
   std::optional<std::string> refusal;
   Json data;
-  Json arguments = params != nullptr ? *params : Json::object();
+  // Moved, not copied: the unlock handler wipes the password it takes from them.
+  Json arguments = params != nullptr ? std::move(*params) : Json::object();
   try {
     // Made in a statement of its own: g++ 12 mis-copies temporaries inside a co_await.
     platform::Task<Json> answer = handler->second(connection, std::move(arguments));
@@ -282,6 +310,13 @@ void BrowserBridge::remove(const BridgeConnection* connection) {
   if (found == connections_.end()) return;
   connections_.erase(found);
   notify();
+}
+
+void BrowserBridge::authorize(const std::shared_ptr<BridgeConnection>& connection) {
+  // A connection that closed meanwhile must not stay behind: its address may come back.
+  if (std::find(connections_.begin(), connections_.end(), connection) != connections_.end()) {
+    authorized_.insert(connection.get());
+  }
 }
 
 bool BrowserBridge::isRecentlyActive() const {

@@ -17,10 +17,14 @@
 #include "bridge/websocket_connection.h"
 #include "core/biometric/biometric_service.h"
 #include "core/service/vault_service.h"
+#include "core/unlock/unlock_lockout.h"
+#include "platform/async/fifo_queue.h"
 #include "platform/async/liveness_token.h"
 #include "platform/async/task.h"
+#include "platform/async/timers.h"
 #include "platform/clock.h"
 #include "platform/listeners.h"
+#include "platform/secret_bytes.h"
 #include "platform/subscription.h"
 
 namespace brimlode::bridge {
@@ -38,10 +42,17 @@ struct BridgeConnection {
   bool showedToken = false;
 };
 
+// The entry as the extension lists it: id, title, user name (else the e-mail), whether it has a
+// password and a one-time code configuration, and its icon.
+nlohmann::ordered_json entrySummary(const core::VaultEntry& entry);
+
 // The bridge between the browser extension and the open vaults: a WebSocket server on
 // 127.0.0.1 that takes only allowed origins, answers requests that carry the run's token, keeps
-// the message limits, and pushes the vault's changes. Its status (running, manifests installed,
-// open connections) is announced to the listeners on every change.
+// the message limits, and pushes the vault's changes. The extension reads only the entries the
+// vault home shows, on connections that unlocked (or came soon after bridge use); password
+// unlocks count against the one lockout of the unlock screen; 15 minutes without bridge use lock
+// every vault. Its status (running, manifests installed, open connections) is announced to the
+// listeners on every change.
 class BrowserBridge {
  public:
   using Params = nlohmann::ordered_json;
@@ -51,16 +62,20 @@ class BrowserBridge {
 
   static constexpr size_t kMaxConnections = 64;
 
-  // `executableDirectory` is where the native-messaging host program is looked for.
-  BrowserBridge(const platform::Clock& clock, std::filesystem::path executableDirectory);
+  // `executableDirectory` is where the native-messaging host program is looked for. Clock and
+  // timers must outlive the bridge.
+  BrowserBridge(const platform::Clock& clock, platform::Timers& timers,
+                std::filesystem::path executableDirectory);
   ~BrowserBridge();
   BrowserBridge(const BrowserBridge&) = delete;
   BrowserBridge& operator=(const BrowserBridge&) = delete;
 
-  // Binds the server to a free port of 127.0.0.1, publishes port and token in the bridge info
-  // file, follows the vault service and registers the host with the browsers in the background.
-  // When binding fails the bridge stays not started, quietly.
-  platform::Task<void> start(core::VaultService& vault, core::BiometricService* biometric);
+  // Restores the lockout, binds the server to a free port of 127.0.0.1, publishes port and token
+  // in the bridge info file, follows the vault service, starts the idle check and registers the
+  // host with the browsers in the background. When binding fails the bridge stays not started,
+  // quietly. The services and the lockout must outlive the bridge.
+  platform::Task<void> start(core::VaultService& vault, core::BiometricService* biometric,
+                             core::UnlockLockout& lockout);
   // Closes the server and its connections and withdraws the bridge info file.
   void stop();
 
@@ -76,7 +91,11 @@ class BrowserBridge {
   // to the data actions without a new unlock.
   void touch() { lastActivityMicros_ = clock_.nowMicros(); }
 
-  // Registers the handler of a request action; getState is the bridge's own.
+  // No bridge use for more than 15 minutes.
+  bool isIdle() const;
+
+  // Registers the handler of a request action; the bridge brings its own (getState, the data
+  // actions, unlock).
   void setAction(std::string name, Action action);
   bool isAuthorized(const std::shared_ptr<BridgeConnection>& connection) const {
     return authorized_.contains(connection.get());
@@ -91,18 +110,45 @@ class BrowserBridge {
                         GHashTable* query, gpointer self);
   static void onUpgraded(SoupServerMessage* message, gpointer pending);
   void onConnection(GIOStream* stream);
+  void addOwnActions();
   void onMessage(const std::shared_ptr<BridgeConnection>& connection, std::string text);
   platform::Task<void> handleMessage(std::shared_ptr<BridgeConnection> connection,
                                      std::string text);
   void remove(const BridgeConnection* connection);
   bool isRecentlyActive() const;
+  // Admits a connection that is still open to the data actions.
+  void authorize(const std::shared_ptr<BridgeConnection>& connection);
+
+  // The gate of the data actions: an unlocked vault, no idle expiry, an admitted connection.
+  // Throws BridgeError; on passing it counts as bridge use.
+  void checkSession(const std::shared_ptr<BridgeConnection>& connection);
+  platform::Task<nlohmann::ordered_json> getEntriesForDomain(
+      std::shared_ptr<BridgeConnection> connection, Params params);
+  platform::Task<nlohmann::ordered_json> getCredentials(
+      std::shared_ptr<BridgeConnection> connection, Params params);
+  platform::Task<nlohmann::ordered_json> generateTotp(std::shared_ptr<BridgeConnection> connection,
+                                                      Params params);
+
+  platform::Task<nlohmann::ordered_json> unlock(std::shared_ptr<BridgeConnection> connection,
+                                                Params params);
+  platform::Task<nlohmann::ordered_json> attemptUnlock(
+      std::shared_ptr<BridgeConnection> connection, std::optional<platform::SecretBytes> password);
+  platform::Task<bool> passwordOpens(platform::SecretBytes password);
+
+  void startIdleTimer();
+  void expireSession();
   std::string vaultName() const;
   void notify() { listeners_.notify(); }
 
   const platform::Clock& clock_;
+  platform::Timers& timers_;
   std::filesystem::path executableDirectory_;
   core::VaultService* vault_ = nullptr;
   core::BiometricService* biometric_ = nullptr;
+  core::UnlockLockout* lockout_ = nullptr;
+  // One password attempt at a time, so that every attempt sees the count of those before it.
+  platform::FifoQueue passwordAttempts_;
+  platform::TimerHandle idleTimer_;
   SoupServer* server_ = nullptr;
   std::optional<int> port_;
   std::string token_;

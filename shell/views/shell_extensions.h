@@ -5,9 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/biometric/biometric_service.h"
-#include "core/service/vault_service.h"
 #include "platform/async/task.h"
+#include "shell/app_services.h"
 #include "shell/app_theme.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
@@ -23,8 +22,7 @@ namespace brimlode::shell::views {
 // start screen's pages and their start-up steps. A subsystem that is not built registers
 // nothing, so its routes open nothing and its steps are skipped.
 struct ShellExtensions {
-  using StartupStep = std::function<platform::Task<void>(core::VaultService& vault,
-                                                         core::BiometricService& biometric)>;
+  using StartupStep = std::function<platform::Task<void>(const AppServices& services)>;
 
   std::vector<std::pair<std::string, PageBuilder>> routePages;
   StartPageFactories startPages;

@@ -106,11 +106,10 @@ class FailingStepTest : public StartupTest, public ::testing::WithParamInterface
 
 TEST_P(FailingStepTest, TheRootStillRunsInTheStateTheStepLeft) {
   GetParam().arrange(*this);
-  extensions_.servicesStarted.push_back(
-      [this](core::VaultService&, core::BiometricService&) -> platform::Task<void> {
-        ++laterSteps_;
-        co_return;
-      });
+  extensions_.servicesStarted.push_back([this](const shell::AppServices&) -> platform::Task<void> {
+    ++laterSteps_;
+    co_return;
+  });
 
   start();
 
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{"SubsystemStep",
                     [](StartupTest& t) {
                       t.extensions_.servicesStarted.push_back(
-                          [](core::VaultService&, core::BiometricService&) -> platform::Task<void> {
+                          [](const shell::AppServices&) -> platform::Task<void> {
                             throw std::runtime_error("bridge did not start");
                             co_return;
                           });

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "bridge/bridge_info_file.h"
+#include "platform/memory_secure_storage.h"
+#include "tests/bridge/bridge_test_clients.h"
 #include "tests/core/support/vault_service_fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/main_loop.h"
@@ -20,45 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using testing::kStoreOrigin;
+using testing::runClient;
 using testing::runUntilComplete;
-
-constexpr char kStoreOrigin[] = "chrome-extension://kmlpjdogbbcfnhaeiekgjmcdlnpfoaha";
-
-// Runs tests/support/bridge_client.py against the port while the main loop serves the bridge.
-Json runClient(int port, const Json& cases) {
-  const std::string script = BRIMLODE_SOURCE_DIR "/tests/support/bridge_client.py";
-  const std::string portText = std::to_string(port);
-  const char* argv[] = {"/usr/bin/python3", script.c_str(), portText.c_str(), nullptr};
-  GSubprocess* process = g_subprocess_newv(
-      argv,
-      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE),
-      nullptr);
-  EXPECT_NE(process, nullptr);
-  struct Outcome {
-    bool done = false;
-    std::string output;
-  } outcome;
-  const std::string input = cases.dump();
-  g_subprocess_communicate_utf8_async(
-      process, input.c_str(), nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* out = static_cast<Outcome*>(data);
-        char* text = nullptr;
-        g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &text, nullptr, nullptr);
-        out->output = text != nullptr ? text : "";
-        g_free(text);
-        out->done = true;
-      },
-      &outcome);
-  testing::iterateMainContextUntil(&outcome.done);
-  g_object_unref(process);
-  return Json::parse(outcome.output);
-}
+using testing::SoupClient;
 
 class BrowserBridgeTest : public testing::VaultServiceTest {
  protected:
   void SetUp() override {
-    runUntilComplete(bridge_.start(*service_, nullptr));
+    runUntilComplete(bridge_.start(*service_, nullptr, lockout_));
     ASSERT_TRUE(bridge_.isRunning());
     const Json info = Json::parse(testing::readFileText(bridgeInfoFilePath()));
     port_ = info["port"];
@@ -103,7 +75,9 @@ class BrowserBridgeTest : public testing::VaultServiceTest {
   }
 
   testing::TempDir programDirectory_;
-  BrowserBridge bridge_{clock_, programDirectory_.path()};
+  platform::MemorySecureStorage storage_;
+  core::UnlockLockout lockout_{storage_, clock_, clock_};
+  BrowserBridge bridge_{clock_, clock_, programDirectory_.path()};
   int port_ = 0;
   std::string token_;
 };
@@ -272,56 +246,6 @@ TEST_F(BrowserBridgeTest, BrokenFramesCloseOnlyTheirConnection) {
   EXPECT_EQ(Json::parse(results[2]["frames"][0].get<std::string>())["success"], true);
 }
 
-// An in-process client of libsoup, for steps between the client's own.
-class SoupClient {
- public:
-  explicit SoupClient(int port) {
-    SoupMessage* message =
-        soup_message_new("GET", ("ws://127.0.0.1:" + std::to_string(port) + "/").c_str());
-    soup_session_websocket_connect_async(
-        session_, message, kStoreOrigin, nullptr, G_PRIORITY_DEFAULT, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* self = static_cast<SoupClient*>(data);
-          self->connection_ =
-              soup_session_websocket_connect_finish(SOUP_SESSION(source), result, nullptr);
-          if (self->connection_ != nullptr) {
-            g_signal_connect(
-                self->connection_, "message",
-                G_CALLBACK(+[](SoupWebsocketConnection*, gint, GBytes* bytes, gpointer data) {
-                  gsize size = 0;
-                  const char* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-                  static_cast<SoupClient*>(data)->received.emplace_back(text, size);
-                }),
-                self);
-          }
-          self->connected_ = true;
-        },
-        this);
-    g_object_unref(message);
-    testing::iterateMainContextUntil(&connected_);
-  }
-  ~SoupClient() {
-    if (connection_ != nullptr) g_object_unref(connection_);
-    g_object_unref(session_);
-  }
-  void send(const std::string& text) {
-    soup_websocket_connection_send_text(connection_, text.c_str());
-  }
-  void close() { soup_websocket_connection_close(connection_, 1000, nullptr); }
-  bool isOpen() const { return connection_ != nullptr; }
-  bool isClosed() const {
-    return soup_websocket_connection_get_state(connection_) == SOUP_WEBSOCKET_STATE_CLOSED;
-  }
-  gushort closeCode() const { return soup_websocket_connection_get_close_code(connection_); }
-
-  std::vector<std::string> received;
-
- private:
-  SoupSession* session_ = soup_session_new();
-  SoupWebsocketConnection* connection_ = nullptr;
-  bool connected_ = false;
-};
-
 TEST_F(BrowserBridgeTest, PushesReachOnlyConnectionsThatShowedTheTokenAndDroppedOnesLeave) {
   int notifications = 0;
   platform::Subscription subscription = bridge_.addListener([&] { ++notifications; });
@@ -391,13 +315,13 @@ TEST_F(BrowserBridgeTest, StoppingClosesTheServerAndWithdrawsTheBridgeInfoFile) 
 }
 
 TEST_F(BrowserBridgeTest, WithTheHostProgramTheManifestsCountAsInstalled) {
-  BrowserBridge second(clock_, programDirectory_.path());
+  BrowserBridge second(clock_, clock_, programDirectory_.path());
   const fs::path host = programDirectory_.path() / "brimlode_native_host";
   std::ofstream(host) << "#!/bin/sh\n";
   fs::permissions(host, fs::perms::owner_all);
   int notifications = 0;
   platform::Subscription subscription = second.addListener([&] { ++notifications; });
-  runUntilComplete(second.start(*service_, nullptr));
+  runUntilComplete(second.start(*service_, nullptr, lockout_));
   testing::iterateMainContextWhile([&] { return !second.manifestsInstalled(); });
   EXPECT_TRUE(second.manifestsInstalled());
   EXPECT_FALSE(bridge_.manifestsInstalled());

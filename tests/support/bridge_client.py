@@ -3,7 +3,8 @@
 # a JSON list of cases on stdin; each case opens its own connection:
 #   {"origin": text or null, "plain": no upgrade asked, "extensions": offered extensions,
 #    "steps": [{"text": ..., "fragment": n, "binary": true,
-#    "invalid_utf8": true, "expect": frames to wait for, "timeout": seconds}]}
+#    "invalid_utf8": true, "expect": frames to wait for, "replies": replies to wait for (frames
+#    that are no pushes), "timeout": seconds}]}
 # and gives {"status", "headers", "body", "frames": [texts], "close": code or null} on stdout.
 import base64
 import json
@@ -99,7 +100,9 @@ def run_case(port, case):
             except OSError:
                 pass
             sock.settimeout(step.get("timeout", 5))
-            for _ in range(step.get("expect", 1)):
+            frames = replies = 0
+            while (replies < step["replies"]) if "replies" in step else (
+                    frames < step.get("expect", 1)):
                 try:
                     op, data = read_frame(sock)
                 except (socket.timeout, EOFError, OSError):
@@ -108,6 +111,9 @@ def run_case(port, case):
                     result["close"] = struct.unpack("!H", data[:2])[0] if len(data) >= 2 else 1005
                     return result
                 result["frames"].append(data.decode())
+                frames += 1
+                if '"type":"push"' not in result["frames"][-1]:
+                    replies += 1
     finally:
         sock.close()
     return result
