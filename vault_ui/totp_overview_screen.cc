@@ -31,7 +31,8 @@ TotpOverviewScreen::TotpOverviewScreen(shell::ScreenContext context, core::Vault
       entries_(readEntries()),
       second_(unixSeconds(clock)),
       tick_(clock, timers) {
-  refreshTotpCodes();
+  // The page is being built to be shown: its first codes come at once.
+  computeCodes();
   tickWatch_ = tick_.addListener([this] {
     if (!visible()) return;
     refreshTotpCodes();
@@ -70,7 +71,10 @@ std::optional<CountdownRingState> TotpOverviewScreen::ring(const core::VaultEntr
 }
 
 void TotpOverviewScreen::refreshTotpCodes() {
-  if (!visible()) return;
+  if (visible()) computeCodes();
+}
+
+void TotpOverviewScreen::computeCodes() {
   std::map<std::string, std::string> fresh;
   for (const core::VaultEntry& entry : entries_) {
     fresh.emplace(entry.id, currentTotpCodeOrPlaceholder(*entry.otp));

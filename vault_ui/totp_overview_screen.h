@@ -52,6 +52,7 @@ class TotpOverviewScreen {
 
  private:
   std::vector<core::VaultEntry> readEntries() const;
+  void computeCodes();
   bool visible() const { return pageShown_ && context_.isTopPage(); }
 
   shell::ScreenContext context_;

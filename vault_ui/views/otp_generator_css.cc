@@ -19,9 +19,11 @@ button.{tile}:focus {{ border-color: {green}; }}
   min-width: 44px; min-height: 44px; border-radius: 10px; color: {green};
   background-color: alpha({green}, 0.12);
 }}
-.{tileTitle} {{ font-size: 14px; font-weight: 600; }}
-.{tileCode} {{ font-size: 24px; font-weight: 700; letter-spacing: 3px; color: {accent}; }}
-.{tileUser} {{ font-size: 12px; color: {secondary}; }}
+button.{tile} label.{tileTitle} {{ font-size: 14px; font-weight: 600; color: {text}; }}
+button.{tile} label.{tileCode} {{
+  font-size: 24px; font-weight: 700; letter-spacing: 3px; color: {accent};
+}}
+button.{tile} label.{tileUser} {{ font-size: 12px; color: {secondary}; }}
 .{count} {{ font-size: 14px; color: {secondary}; }}
 .{card} {{ border: 1px solid {border}; border-radius: 12px; padding: 16px; background-color: {surface}; }}
 .{password} {{
@@ -32,6 +34,7 @@ button.{tile}:focus {{ border-color: {green}; }}
   background-color: alpha({green}, 0.15);
 }}
 .{section} {{ font-size: 15px; font-weight: 600; }}
+scale.{lengthScale} highlight {{ background-color: {green}; border-color: {green}; }}
 .{scaleEnd} {{ font-size: 12px; color: {secondary}; }}
 .{row} {{ border: 1px solid {border}; border-radius: 10px; padding: 8px 12px; }}
 .{rowPassword} {{ font-family: monospace; font-size: 14px; font-weight: 600; }}
@@ -42,10 +45,11 @@ button.{tile}:focus {{ border-color: {green}; }}
       fmt::arg("tileUser", style::kCodeTileUser), fmt::arg("count", style::kCountText),
       fmt::arg("card", style::kGeneratorCard), fmt::arg("password", style::kGeneratedPassword),
       fmt::arg("badge", style::kLengthBadge), fmt::arg("section", style::kGeneratorSection),
-      fmt::arg("scaleEnd", style::kScaleEnd), fmt::arg("row", style::kHistoryRow),
-      fmt::arg("rowPassword", style::kHistoryPassword), fmt::arg("rowMeta", style::kHistoryMeta),
-      fmt::arg("green", kAccentGreen), fmt::arg("accent", p.accent), fmt::arg("border", p.border),
-      fmt::arg("surface", p.surface), fmt::arg("secondary", p.secondaryText));
+      fmt::arg("scaleEnd", style::kScaleEnd), fmt::arg("lengthScale", style::kLengthScale),
+      fmt::arg("row", style::kHistoryRow), fmt::arg("rowPassword", style::kHistoryPassword),
+      fmt::arg("rowMeta", style::kHistoryMeta), fmt::arg("green", kAccentGreen),
+      fmt::arg("accent", p.accent), fmt::arg("border", p.border), fmt::arg("surface", p.surface),
+      fmt::arg("text", p.text), fmt::arg("secondary", p.secondaryText));
 }
 
 }  // namespace brimlode::vault_ui::views

@@ -18,6 +18,7 @@ inline constexpr char kGeneratedPassword[] = "generated-password";
 inline constexpr char kLengthBadge[] = "length-badge";
 inline constexpr char kGeneratorSection[] = "generator-section";
 inline constexpr char kScaleEnd[] = "scale-end";
+inline constexpr char kLengthScale[] = "length-scale";
 inline constexpr char kHistoryRow[] = "history-row";
 inline constexpr char kHistoryPassword[] = "history-password";
 inline constexpr char kHistoryMeta[] = "history-meta";

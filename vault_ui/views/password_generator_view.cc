@@ -134,6 +134,7 @@ Gtk::Widget* PasswordGeneratorView::buildLength() {
   scale_->set_round_digits(0);
   scale_->set_digits(0);
   scale_->set_draw_value(false);
+  scale_->get_style_context()->add_class(style::kLengthScale);
   scale_->add_mark(kMinLength, Gtk::POS_BOTTOM, std::to_string(kMinLength));
   scale_->add_mark(kMaxLength, Gtk::POS_BOTTOM, std::to_string(kMaxLength));
   scale_->get_accessible()->set_name("Länge");

@@ -5,6 +5,7 @@
 
 #include "tests/shell/gallery/screenshot_gallery.h"
 #include "tests/vault_ui/gallery/vault_stage.h"
+#include "vault_ui/views/otp_generator_css.h"
 #include "vault_ui/views/password_generator_view.h"
 #include "vault_ui/views/totp_overview_view.h"
 
@@ -12,6 +13,11 @@ namespace brimlode::vault_ui::views::gallery {
 namespace {
 
 using namespace std::chrono_literals;
+
+[[maybe_unused]] const bool cssAdded = [] {
+  shell::addThemeCssExtension(otpGeneratorCss);
+  return true;
+}();
 
 // 26 s into a period of 30 (4 left, red) and 26 s into one of 45 (19 left, green).
 constexpr int64_t kAtSecond26 = 1'700'000'036'000'000;
@@ -60,7 +66,8 @@ shell::views::gallery::GalleryScene generatorScene(Gtk::Window& window) {
         return std::make_unique<PasswordGeneratorView>(context, stage->service, stage->clipboard_,
                                                        stage->clock);
       });
-  page->strengthMeter().setTimeSource([] { return int64_t{1} << 60; });
+  // Every look at the time is a second later: the meter's fade has ended when it is drawn.
+  page->strengthMeter().setTimeSource([now = int64_t{0}]() mutable { return now += 1'000'000; });
   stage->clock.advanceBy(700ms);
   brimlode::testing::drainMainContext();
   return {nullptr, &page->regenerateButton(), stage};
