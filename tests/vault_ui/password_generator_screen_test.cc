@@ -201,5 +201,23 @@ TEST_F(PasswordGeneratorScreenTest, ChangedOptionsBecomeTheVaultsDefaultAfterASe
   EXPECT_FALSE(hasAny(generator().password(), "0OlI1!@#$%^&*()"));
 }
 
+TEST_F(PasswordGeneratorScreenTest, AnotherCurrentVaultBringsItsOwnOptions) {
+  const std::string first = service().currentVaultId();
+  core::VaultMeta work = addPersonalVault("Arbeit");
+  generator().setLength(32);
+  settle();
+
+  runUntilComplete(service().switchVault(work));
+  ASSERT_TRUE(service().isUnlocked());
+  EXPECT_EQ(generator().options().length, 20);
+  settle();
+  EXPECT_EQ(generator().password().size(), 20u);
+
+  for (const core::VaultMeta& vault : service().vaults()) {
+    if (vault.id == first) runUntilComplete(service().switchVault(vault));
+  }
+  EXPECT_EQ(generator().options().length, 32);
+}
+
 }  // namespace
 }  // namespace brimlode::vault_ui
