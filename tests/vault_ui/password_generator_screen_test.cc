@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/recording_screen_context.h"
+#include "tests/support/failing_file_system.h"
 
 namespace brimlode::vault_ui {
 namespace {
@@ -199,6 +201,34 @@ TEST_F(PasswordGeneratorScreenTest, ChangedOptionsBecomeTheVaultsDefaultAfterASe
   settle();
   EXPECT_EQ(generator().password().size(), 32u);
   EXPECT_FALSE(hasAny(generator().password(), "0OlI1!@#$%^&*()"));
+}
+
+TEST_F(PasswordGeneratorScreenTest, FailedWritesKeepTheHistoryAndTheOptions) {
+  settle();
+  copy();
+  screen_.dialogs.answers = {true};
+  {
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::rename, 1, EACCES);
+    runUntilComplete(generator().clearGeneratorHistory());
+  }
+  EXPECT_EQ(generator().history().size(), 1u);
+  ASSERT_TRUE(bar().has_value());
+  EXPECT_EQ(bar()->message, "Speichern fehlgeschlagen.");
+  EXPECT_EQ(bar()->type, core::SnackType::error);
+  EXPECT_EQ(bar()->duration, 4s);
+
+  generator().setLength(40);
+  {
+    testing::FailingFileSystem disk(testing::FailingFileSystem::Call::rename, 1, EACCES);
+    settle();
+  }
+  EXPECT_EQ(service().vaultData()->settings.defaultGenerator.length, 20);
+  EXPECT_EQ(generator().options().length, 40);
+  // The next change stores the page's copy with it.
+  generator().setClassEnabled(CharClass::symbols, false);
+  settle();
+  EXPECT_EQ(service().vaultData()->settings.defaultGenerator.length, 40);
+  EXPECT_FALSE(service().vaultData()->settings.defaultGenerator.symbols);
 }
 
 TEST_F(PasswordGeneratorScreenTest, AnotherCurrentVaultBringsItsOwnOptions) {
