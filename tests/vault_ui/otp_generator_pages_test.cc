@@ -118,13 +118,13 @@ TEST_F(OtpGeneratorPagesTest, TheGeneratorFollowsItsControls) {
 
   generator().copyButton().clicked();
   settle();
-  EXPECT_EQ(generator().copyButton().get_label(), "Kopiert!");
+  EXPECT_EQ(generator().copyButtonText(), "Kopiert!");
   EXPECT_FALSE(generator().copyButton().get_sensitive());
   EXPECT_EQ(system_.text, generator().passwordLabel().get_text());
   ASSERT_EQ(generator().historyCopyButtons().size(), 1u);
   EXPECT_TRUE(generator().historyBox().get_visible());
   advance(1200ms);
-  EXPECT_EQ(generator().copyButton().get_label(), "Kopieren");
+  EXPECT_EQ(generator().copyButtonText(), "Kopieren");
 
   for (CharClass kind : {CharClass::uppercase, CharClass::lowercase, CharClass::symbols}) {
     generator().classSwitch(kind).set_active(false);

@@ -191,8 +191,20 @@ Gtk::Widget* PasswordGeneratorView::buildActions() {
   row->set_homogeneous(true);
   regenerate_ = iconTextButton("Neu generieren", "view-refresh-symbolic");
   regenerate_->signal_clicked().connect([this] { controller_->regeneratePassword(); });
-  copy_ = iconTextButton("Kopieren", "edit-copy-symbolic");
+  copy_ = Gtk::make_managed<Gtk::Button>();
   copy_->get_style_context()->add_class("suggested-action");
+  // The copy icon turns into the check mark over 200 ms.
+  copyIcon_ = Gtk::make_managed<Gtk::Stack>();
+  copyIcon_->set_transition_type(Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
+  copyIcon_->set_transition_duration(200);
+  copyIcon_->add(*namedIcon("edit-copy-symbolic", 16), "copy");
+  copyIcon_->add(*namedIcon("object-select-symbolic", 16), "copied");
+  copyLabel_ = Gtk::make_managed<Gtk::Label>("Kopieren");
+  auto* copyContent = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+  copyContent->set_halign(Gtk::ALIGN_CENTER);
+  copyContent->pack_start(*copyIcon_, Gtk::PACK_SHRINK);
+  copyContent->pack_start(*copyLabel_, Gtk::PACK_SHRINK);
+  copy_->add(*copyContent);
   copy_->signal_clicked().connect(
       [this] { platform::spawn(controller_->copyGeneratedPassword()); });
   row->pack_start(*regenerate_, Gtk::PACK_EXPAND_WIDGET);
@@ -239,9 +251,9 @@ void PasswordGeneratorView::refresh() {
   }
   if (exclude_->get_text() != screen.excludeText()) exclude_->set_text(screen.excludeText());
   const bool copied = screen.copied();
-  copy_->set_label(copied ? "Kopiert!" : "Kopieren");
-  copy_->set_image_from_icon_name(copied ? "object-select-symbolic" : "edit-copy-symbolic",
-                                  Gtk::ICON_SIZE_BUTTON);
+  copyLabel_->set_text(copied ? "Kopiert!" : "Kopieren");
+  copyIcon_->set_visible_child(copied ? "copied" : "copy");
+  copy_->get_accessible()->set_name(copyLabel_->get_text());
   copy_->set_sensitive(!copied);
   rebuildHistoryRows();
   refreshing_ = false;

@@ -5,6 +5,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scale.h>
+#include <gtkmm/stack.h>
 #include <gtkmm/switch.h>
 
 #include <array>
@@ -40,6 +41,8 @@ class PasswordGeneratorView final : public shell::views::WidgetScreen {
   Gtk::Switch& classSwitch(CharClass kind) { return *switches_[static_cast<size_t>(kind)]; }
   Gtk::Entry& excludeField() { return *exclude_; }
   Gtk::Button& copyButton() { return *copy_; }
+  // "Kopieren", or "Kopiert!" while the copied flag is set.
+  std::string copyButtonText() const { return copyLabel_->get_text(); }
   Gtk::Button& regenerateButton() { return *regenerate_; }
   Gtk::Button& clearHistoryButton() { return *clearHistory_; }
   Gtk::Box& historyBox() { return *history_; }
@@ -72,6 +75,8 @@ class PasswordGeneratorView final : public shell::views::WidgetScreen {
   Gtk::Entry* exclude_ = nullptr;
   Gtk::Button* regenerate_ = nullptr;
   Gtk::Button* copy_ = nullptr;
+  Gtk::Stack* copyIcon_ = nullptr;
+  Gtk::Label* copyLabel_ = nullptr;
   Gtk::Box* history_ = nullptr;
   Gtk::Button* clearHistory_ = nullptr;
   Gtk::Box* historyRows_ = nullptr;
