@@ -177,6 +177,15 @@ void HomeScaffoldView::render() {
   }
   stack_->set_visible_child(stackName(selected));
   rendering_ = false;
+  if (selected == visiblePage_) return;
+  const bool first = visiblePage_ < 0;
+  const int hidden = visiblePage_;
+  visiblePage_ = selected;
+  for (int index = 0; index < static_cast<int>(pages_.size()); ++index) {
+    if (first || index == hidden || index == selected) {
+      pages_[index]->setPageVisible(index == selected);
+    }
+  }
 }
 
 void HomeScaffoldView::onWidth(int width) {

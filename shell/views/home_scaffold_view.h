@@ -26,7 +26,8 @@ namespace brimlode::shell::views {
 //   (`context.appServices()->get<core::VaultService>()`). A page pushes its own pages and dialogs
 //   on `context.navigator()`.
 // - The page is kept while another destination is shown (its widget stays in a stack, hidden),
-//   so its scroll position and input stay; it gets no call when it is shown or hidden.
+//   so its scroll position and input stay; setPageVisible() tells it when it becomes the visible
+//   page and when it stops being it (each page hears its state once at the start).
 // - dispose() runs once, when the home screen goes (the vault locked), before the widget is
 //   released; the page must stop its flows there and empty its fields.
 // - A destination without a factory is left out of the navigation.
@@ -87,6 +88,7 @@ class HomeScaffoldView final : public WidgetScreen {
   std::vector<std::unique_ptr<WidgetScreen>> pages_;
   std::optional<HomeScaffold> controller_;
   platform::Subscription changes_;
+  int visiblePage_ = -1;
   bool wide_ = false;
   bool rendering_ = false;
 };

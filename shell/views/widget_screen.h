@@ -14,6 +14,8 @@ namespace brimlode::shell::views {
 class WidgetScreen : public RouteScreen {
  public:
   virtual Gtk::Widget& widget() = 0;
+  // A page of the home screen hears when it becomes the visible page and when it stops being it.
+  virtual void setPageVisible(bool /*visible*/) {}
 };
 
 // Empties every text field below `root`, as a closing screen must.

@@ -4,6 +4,9 @@
 
 #include "shell/app_services.h"
 #include "vault_ui/views/entry_detail_view.h"
+#include "vault_ui/views/otp_generator_css.h"
+#include "vault_ui/views/password_generator_view.h"
+#include "vault_ui/views/totp_overview_view.h"
 #include "vault_ui/views/vault_home_view.h"
 #include "vault_ui/views/vault_screen_css.h"
 
@@ -28,13 +31,31 @@ std::unique_ptr<shell::RouteScreen> makeEntryDetailPage(shell::ScreenContext& co
       std::any_cast<std::string>(argument));
 }
 
+std::unique_ptr<shell::views::WidgetScreen> makeTotpOverviewPage(shell::ScreenContext& context) {
+  const shell::AppServices* services = context.appServices();
+  if (services == nullptr) throw std::logic_error("the code page needs the root's services");
+  return std::make_unique<TotpOverviewView>(context, services->vault, services->clipboard,
+                                            services->clock, services->timers);
+}
+
+std::unique_ptr<shell::views::WidgetScreen> makePasswordGeneratorPage(
+    shell::ScreenContext& context) {
+  const shell::AppServices* services = context.appServices();
+  if (services == nullptr) throw std::logic_error("the generator needs the root's services");
+  return std::make_unique<PasswordGeneratorView>(context, services->vault, services->clipboard,
+                                                 services->timers);
+}
+
 void addVaultScreens(shell::views::ShellExtensions& extensions) {
   extensions.homePages.vault = [quietSync =
                                     extensions.syncNowQuietly](shell::ScreenContext& context) {
     return makeVaultHomePage(context, quietSync);
   };
+  extensions.homePages.otp = makeTotpOverviewPage;
+  extensions.homePages.generator = makePasswordGeneratorPage;
   extensions.routePages.emplace_back("/entry/detail", makeEntryDetailPage);
   extensions.themeCss.push_back(vaultScreenCss);
+  extensions.themeCss.push_back(otpGeneratorCss);
 }
 
 }  // namespace brimlode::vault_ui::views

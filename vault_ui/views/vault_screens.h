@@ -19,9 +19,14 @@ std::unique_ptr<shell::views::WidgetScreen> makeVaultHomePage(
 std::unique_ptr<shell::RouteScreen> makeEntryDetailPage(shell::ScreenContext& context,
                                                         const std::any& argument);
 
-// What the vault screens hand the shell: the home's first page ("Tresor"), the entry detail's
-// route and their style rules. The home refreshes with the extensions' quiet sync, so that is
-// set before.
+// The home's "OTP" and "Generator" pages, on the root's services.
+std::unique_ptr<shell::views::WidgetScreen> makeTotpOverviewPage(shell::ScreenContext& context);
+std::unique_ptr<shell::views::WidgetScreen> makePasswordGeneratorPage(
+    shell::ScreenContext& context);
+
+// What the vault screens hand the shell: the home's pages "Tresor", "OTP" and "Generator", the
+// entry detail's route and their style rules. The home refreshes with the extensions' quiet sync,
+// so that is set before.
 void addVaultScreens(shell::views::ShellExtensions& extensions);
 
 }  // namespace brimlode::vault_ui::views
