@@ -3,7 +3,10 @@
 #include <stdexcept>
 
 #include "shell/app_services.h"
+#include "vault_ui/views/categories_dialog.h"
 #include "vault_ui/views/entry_detail_view.h"
+#include "vault_ui/views/manage_vaults_css.h"
+#include "vault_ui/views/manage_vaults_sheet_view.h"
 #include "vault_ui/views/vault_home_view.h"
 #include "vault_ui/views/vault_screen_css.h"
 
@@ -35,6 +38,9 @@ void addVaultScreens(shell::views::ShellExtensions& extensions) {
   };
   extensions.routePages.emplace_back("/entry/detail", makeEntryDetailPage);
   extensions.themeCss.push_back(vaultScreenCss);
+  extensions.manageVaults = [](shell::ScreenContext& page) { openManageVaultsSheet(page); };
+  extensions.manageCategories = openCategoriesDialog;
+  extensions.themeCss.push_back(manageVaultsCss);
 }
 
 }  // namespace brimlode::vault_ui::views
