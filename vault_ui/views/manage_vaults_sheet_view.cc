@@ -148,7 +148,7 @@ void ManageVaultsSheetView::build() {
   headerRow->property_margin() = 12;
   auto* heading = leftLabel("");
   heading->set_markup("<b><big>Tresore verwalten</big></b>");
-  auto* add = Gtk::make_managed<Gtk::Button>();
+  auto* add = add_ = Gtk::make_managed<Gtk::Button>();
   add->set_image(*namedIcon("list-add-symbolic", 20));
   add->set_relief(Gtk::RELIEF_NONE);
   add->set_tooltip_text("Neuen Tresor erstellen");
@@ -294,10 +294,6 @@ Gtk::Widget* ManageVaultsSheetView::rowWidget(const ManagedVaultRow& row) {
   item->add(*line);
   item->set_activatable(!row.isActive);
   return item;
-}
-
-void ManageVaultsSheetView::openMenu(int row) {
-  if (row >= 0 && static_cast<size_t>(row) < menus_.size()) menus_[row]->set_active(true);
 }
 
 void ManageVaultsSheetView::choose(const ManagedVaultRow& row, VaultMenuItem item) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/listbox.h>
 #include <gtkmm/menubutton.h>
 
@@ -43,8 +44,9 @@ class ManageVaultsSheetView final : public shell::views::WidgetScreen, public Ma
   // The sheet's height as a share of the window's.
   double heightFraction() const { return fraction_; }
   void setHeightFraction(double fraction);
-  // Opens a row's menu.
-  void openMenu(int row);
+  Gtk::Button& addButton() { return *add_; }
+  // A row's menu button; its popover holds the menu's items.
+  Gtk::MenuButton& menuButton(size_t row) { return *menus_.at(row); }
 
  private:
   void build();
@@ -61,6 +63,7 @@ class ManageVaultsSheetView final : public shell::views::WidgetScreen, public Ma
   Gtk::Box* root_;
   Gtk::Box* body_ = nullptr;
   Gtk::ListBox* list_ = nullptr;
+  Gtk::Button* add_ = nullptr;
   double fraction_ = 0.5;
   double dragStartFraction_ = 0.5;
   sigc::connection pendingRebuild_;
