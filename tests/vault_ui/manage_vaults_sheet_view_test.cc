@@ -1,5 +1,6 @@
 // The manage-vaults sheet and the categories dialog on a real display, over a page of the window,
 // with a real vault service: A "Privat" active, B "Arbeit" open, C "Familie" locked.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
@@ -111,8 +112,9 @@ TEST_F(ManageVaultsSheetViewTest, RowsShowStatusErrorCheckBoxesAndMenus) {
 
   std::vector<bool> sensitive;
   for (int row = 0; row < 3; ++row) {
-    std::vector<Gtk::Widget*> parts = dynamic_cast<Gtk::Container*>(
-        sheet.list().get_row_at_index(row)->get_child())->get_children();
+    std::vector<Gtk::Widget*> parts =
+        dynamic_cast<Gtk::Container*>(sheet.list().get_row_at_index(row)->get_child())
+            ->get_children();
     sensitive.push_back(parts.front()->get_sensitive());
   }
   EXPECT_EQ(sensitive, (std::vector<bool>{true, true, false}));
@@ -127,6 +129,24 @@ TEST_F(ManageVaultsSheetViewTest, RowsShowStatusErrorCheckBoxesAndMenus) {
   click(buttonLabelled(menuOf(sheet, 0), "Teilen"));
   EXPECT_EQ(top().screen()->typeName(), "VaultSharingScreen");
   EXPECT_EQ(shell_->navigator().depth(), 2u);
+}
+
+TEST_F(ManageVaultsSheetViewTest, HalfTheWindowHighDraggedBetweenItsLimitsClosedByEscape) {
+  ManageVaultsSheetView& sheet = openSheet();
+  EXPECT_EQ(sheet.heightFraction(), 0.5);
+  EXPECT_EQ(sheet.widget().get_allocated_height(), 360);
+  Gtk::Widget& header = *dynamic_cast<Gtk::Box&>(sheet.widget()).get_children().front();
+  shell::views::testing::dragWidget(header, 0, -500);
+  settle();
+  EXPECT_DOUBLE_EQ(sheet.heightFraction(), 0.8);
+  EXPECT_EQ(sheet.widget().get_allocated_height(), 576);
+  shell::views::testing::dragWidget(header, 0, 400);
+  settle();
+  EXPECT_DOUBLE_EQ(sheet.heightFraction(), 0.3);
+  EXPECT_EQ(shell_->navigator().top()->screen(), &sheet);
+  shell::views::testing::pressKey(window_, GDK_KEY_Escape);
+  settle();
+  EXPECT_EQ(top().screen()->typeName(), "SettingsScreen");
 }
 
 TEST_F(ManageVaultsSheetViewTest, TickingAndFollowingTheService) {

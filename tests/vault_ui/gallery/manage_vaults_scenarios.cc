@@ -51,15 +51,12 @@ struct ManageStage {
       internals.backgroundUnlockErrors()[familie.id] = "Falsches Master-Passwort.";
       internals.notifyDataChanged();
     }
-    page.emplace(shell.navigator().push(shell::RouteKind::page, {},
-                                        [this](shell::ScreenContext& context) {
-                                          pageContext = &context;
-                                          return std::make_unique<shell::views::PlainWidgetScreen>(
-                                              "SettingsScreen", [] {
-                                                return Gtk::make_managed<Gtk::Label>(
-                                                    "Einstellungen");
-                                              });
-                                        }));
+    page.emplace(
+        shell.navigator().push(shell::RouteKind::page, {}, [this](shell::ScreenContext& context) {
+          pageContext = &context;
+          return std::make_unique<shell::views::PlainWidgetScreen>(
+              "SettingsScreen", [] { return Gtk::make_managed<Gtk::Label>("Einstellungen"); });
+        }));
     drainMainContext();
   }
   ~ManageStage() { std::filesystem::remove_all(core::vaultDirectory()); }
@@ -113,18 +110,14 @@ GalleryScene categoriesScene(Gtk::Window& window) {
   return {nullptr, &dialog.input(), stage};
 }
 
-const GalleryRegistration sheet{{"manage-vaults-sheet", 480, 720, [](Gtk::Window& window) {
-                                   return sheetScene(window, false);
-                                 }}};
-const GalleryRegistration empty{{"manage-vaults-empty", 480, 720, [](Gtk::Window& window) {
-                                   return sheetScene(window, true);
-                                 }}};
-const GalleryRegistration create{{"manage-vaults-create", 480, 720, [](Gtk::Window& window) {
-                                    return dialogScene(window, false);
-                                  }}};
-const GalleryRegistration remove{{"manage-vaults-delete", 480, 720, [](Gtk::Window& window) {
-                                    return dialogScene(window, true);
-                                  }}};
+const GalleryRegistration sheet{{"manage-vaults-sheet", 480, 720,
+                                 [](Gtk::Window& window) { return sheetScene(window, false); }}};
+const GalleryRegistration empty{{"manage-vaults-empty", 480, 720,
+                                 [](Gtk::Window& window) { return sheetScene(window, true); }}};
+const GalleryRegistration create{{"manage-vaults-create", 480, 720,
+                                  [](Gtk::Window& window) { return dialogScene(window, false); }}};
+const GalleryRegistration remove{{"manage-vaults-delete", 480, 720,
+                                  [](Gtk::Window& window) { return dialogScene(window, true); }}};
 const GalleryRegistration categories{{"categories-dialog", 480, 720, categoriesScene}};
 
 }  // namespace
