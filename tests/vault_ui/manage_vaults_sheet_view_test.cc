@@ -6,6 +6,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/popover.h>
+#include <gtkmm/switch.h>
 
 #include <filesystem>
 
@@ -226,6 +227,40 @@ TEST_F(ManageVaultsSheetViewTest, CreatingAndRenamingThroughTheDialogs) {
   EXPECT_EQ(rowTexts(sheet, 1)[0], "Büro");
   // The closed dialog's field was emptied.
   EXPECT_EQ(newName.get_text(), "");
+}
+
+TEST_F(ManageVaultsSheetViewTest, TheFirmSwitchComesWithTheFirmVaultCreator) {
+  openManageVaultsSheet(*page_, &firmVaults_);
+  settle();
+  click(&dynamic_cast<ManageVaultsSheetView&>(*top().screen()).addButton());
+  auto shows = [this](const std::string& text) {
+    for (Gtk::Label* label : labelsBelow(topWidget())) {
+      if (label->get_text() == text) return true;
+    }
+    return false;
+  };
+  const std::string off = "Privater Tresor — nur für dich";
+  const std::string on = "Wird automatisch mit allen Firmenmitgliedern geteilt";
+  EXPECT_TRUE(shows(off));
+  Gtk::Switch* firm = nullptr;
+  std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& widget) {
+    if (auto* found = dynamic_cast<Gtk::Switch*>(&widget)) firm = found;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+      for (Gtk::Widget* child : container->get_children()) find(*child);
+    }
+  };
+  find(topWidget());
+  ASSERT_NE(firm, nullptr);
+  firm->set_active(true);
+  settle();
+  EXPECT_TRUE(shows(on));
+  EXPECT_FALSE(shows(off));
+  entryIn(topWidget()).set_text(" Team ");
+  click(buttonLabelled(topWidget(), "Erstellen"));
+  runUntilComplete(vault_.waitForBackgroundUnlock());
+  settle();
+  EXPECT_EQ(firmVaults_.created, std::vector<std::string>{"Team"});
+  EXPECT_EQ(bar(), "Firmen-Tresor \"Team\" erstellt");
 }
 
 TEST_F(ManageVaultsSheetViewTest, CategoriesSaveOrStayOpenAfterAFailure) {
