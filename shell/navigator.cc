@@ -2,6 +2,8 @@
 
 #include <coroutine>
 
+#include "platform/brimlode_exception.h"
+
 namespace brimlode::shell {
 
 // What the opener of a route waits for. The result arrives once; the opener may be waiting
@@ -75,6 +77,14 @@ platform::Task<Navigator::Result> Navigator::pushNamed(const std::string& name, 
   std::optional<RouteBuilder> build = routes_.resolve(name, argument);
   if (!build) return noResult();
   return push(RouteKind::page, RouteSettings{name, std::move(argument)}, std::move(*build));
+}
+
+bool Navigator::hasPage(const std::string& name) const {
+  try {
+    return routes_.resolve(name, std::any{}).has_value();
+  } catch (const platform::TypeError&) {
+    return false;  // a page that needs an argument
+  }
 }
 
 Route* Navigator::topPage() const {

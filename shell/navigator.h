@@ -49,6 +49,9 @@ class Navigator {
   // Opens a page of the route table. An unknown name or one without a page opens nothing and
   // gives none; a wrong argument throws platform::TypeError and opens nothing.
   platform::Task<Result> pushNamed(const std::string& name, std::any argument = {});
+  // Whether the name opens a page without an argument: false for an unknown name and for one
+  // whose subsystem has registered no page, so that a screen offers no action that opens nothing.
+  bool hasPage(const std::string& name) const;
 
   // Closes the top route (dialog, sheet or page) with the result.
   void pop(Result result = std::nullopt);

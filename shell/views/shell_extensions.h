@@ -45,6 +45,11 @@ struct ShellExtensions {
   std::vector<StartupStep> servicesStarted;
   // The style rules of the subsystems' screens, added to both themes.
   std::vector<ThemeCssExtension> themeCss;
+  // The actions of the settings rows "Aktiver Tresor: " (the manage-vaults sheet over the page)
+  // and "Kategorien verwalten" (the categories dialog; `onSaved` rebuilds the page). None without
+  // the vault screens.
+  std::function<void(ScreenContext& page)> manageVaults;
+  std::function<void(ScreenContext& page, std::function<void()> onSaved)> manageCategories;
   // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
   std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 

@@ -263,6 +263,10 @@ TEST_F(NavigationViewTest, ObserversHearEveryChangeByNameAndRefusedRoutesChangeN
   EXPECT_THROW(navigator().pushNamed("/entry/edit", 42), platform::TypeError);
   EXPECT_TRUE(await(navigator().pushNamed("/nirgendwo"))->done);
   EXPECT_TRUE(await(navigator().pushNamed("/sync"))->done);  // no page registered yet
+  EXPECT_FALSE(navigator().hasPage("/sync"));
+  EXPECT_FALSE(navigator().hasPage("/nirgendwo"));
+  EXPECT_FALSE(navigator().hasPage("/entry/detail"));  // only with an entry id
+  EXPECT_TRUE(navigator().hasPage("/feedback"));
   EXPECT_THROW(routes_.registerPage("/nirgendwo", page("X")), std::invalid_argument);
   EXPECT_EQ(navigator().depth(), depth);
   EXPECT_EQ(events_.size(), heard);

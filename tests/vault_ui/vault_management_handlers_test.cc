@@ -8,6 +8,7 @@
 #include "core/records/exceptions.h"
 #include "core/recovery/recovery_code.h"
 #include "tests/core/support/vault_management_fixture.h"
+#include "tests/vault_ui/management_fakes.h"
 
 namespace brimlode::vault_ui {
 namespace {
@@ -19,54 +20,6 @@ using platform::SecretBytes;
 using platform::Task;
 using testing::kFirstPassword;
 using testing::runUntilComplete;
-using Events = std::vector<std::string>;
-
-std::string snack(SnackType type, int64_t seconds, const std::string& message) {
-  return "snack " + std::string(enumName(type)) + " " + std::to_string(seconds) + "s " + message;
-}
-
-// The page under the sheet; it writes what the handlers do to it into `events`.
-class FakeScreen final : public ManagementScreen {
- public:
-  explicit FakeScreen(Events& events) : events_(events) {}
-  platform::WeakLivenessToken shown() const override { return liveness.weak(); }
-  void setBusy(bool busy) override { events_.push_back(busy ? "busy" : "not busy"); }
-  void replaceRouteStack(const std::string& route) override { events_.push_back("route " + route); }
-  void showSnack(const std::string& message, SnackType type,
-                 std::chrono::milliseconds duration) override {
-    events_.push_back(snack(type, duration.count() / 1000, message));
-  }
-  platform::LivenessToken liveness;
-
- private:
-  Events& events_;
-};
-
-class FakeSheet final : public ManageVaultsSheet {
- public:
-  explicit FakeSheet(Events& events) : events_(events) {}
-  platform::WeakLivenessToken shown() const override { return liveness.weak(); }
-  Task<std::optional<CreateVaultChoice>> showCreateVaultDialog() override {
-    events_.push_back("create dialog");
-    if (screenLeavesDuringDialog) screenLeavesDuringDialog->revoke();
-    co_return createChoice;
-  }
-  Task<std::optional<std::string>> showRenameVaultDialog(const VaultMeta& vault) override {
-    events_.push_back("rename dialog " + vault.name);
-    co_return renameAnswer;
-  }
-  void closeDeleteDialog() override { events_.push_back("delete dialog closed"); }
-  void closeSheet() override { events_.push_back("sheet closed"); }
-  void refresh() override { events_.push_back("refresh"); }
-
-  platform::LivenessToken liveness;
-  std::optional<CreateVaultChoice> createChoice;
-  std::optional<std::string> renameAnswer;
-  platform::LivenessToken* screenLeavesDuringDialog = nullptr;
-
- private:
-  Events& events_;
-};
 
 class FakeBiometric final : public BiometricKeyStore {
  public:

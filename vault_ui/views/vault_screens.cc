@@ -3,7 +3,10 @@
 #include <stdexcept>
 
 #include "shell/app_services.h"
+#include "vault_ui/views/categories_dialog.h"
 #include "vault_ui/views/entry_detail_view.h"
+#include "vault_ui/views/manage_vaults_css.h"
+#include "vault_ui/views/manage_vaults_sheet_view.h"
 #include "vault_ui/views/otp_generator_css.h"
 #include "vault_ui/views/password_generator_view.h"
 #include "vault_ui/views/totp_overview_view.h"
@@ -55,6 +58,9 @@ void addVaultScreens(shell::views::ShellExtensions& extensions) {
   extensions.homePages.generator = makePasswordGeneratorPage;
   extensions.routePages.emplace_back("/entry/detail", makeEntryDetailPage);
   extensions.themeCss.push_back(vaultScreenCss);
+  extensions.manageVaults = [](shell::ScreenContext& page) { openManageVaultsSheet(page); };
+  extensions.manageCategories = openCategoriesDialog;
+  extensions.themeCss.push_back(manageVaultsCss);
   extensions.themeCss.push_back(otpGeneratorCss);
 }
 
