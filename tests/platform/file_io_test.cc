@@ -39,6 +39,8 @@ TEST(FileIoTest, AKillDuringWritesLeavesCompleteVersionsOfTheFileAndItsBackup) {
   std::vector<std::string> versions;
   for (size_t i = 0; i < 4; ++i) versions.push_back(std::string(1000 + 60000 * i, 'a' + i));
   const std::set<std::string> complete(versions.begin(), versions.end());
+  // Twice, so that a backup is there before the first kill: the first write has nothing to keep.
+  writeFileAtomicallyKeepingBackup(path, backup, versions[0], 0600);
   writeFileAtomicallyKeepingBackup(path, backup, versions[0], 0600);
 
   std::mt19937 random(20261231);
