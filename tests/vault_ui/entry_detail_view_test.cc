@@ -259,7 +259,7 @@ TEST_F(EntryDetailViewTest, DeletingAsksForTheTitleAndOffersUndo) {
   EXPECT_TRUE(shows(dialog, "Bank"));
   Gtk::Entry* input = entryBelow(dialog);
   ASSERT_NE(input, nullptr);
-  EXPECT_TRUE(input->has_focus());
+  EXPECT_TRUE(input->is_focus()) << "the dialog gives its field the focus";
   Gtk::Button* confirm = gtk::buttonLabelled(dialog, "Löschen");
   ASSERT_NE(confirm, nullptr);
   EXPECT_FALSE(confirm->get_sensitive());
