@@ -4,6 +4,7 @@
 
 #include "shell/app_services.h"
 #include "vault_ui/views/entry_detail_view.h"
+#include "vault_ui/views/entry_editor_view.h"
 #include "vault_ui/views/vault_home_view.h"
 #include "vault_ui/views/vault_screen_css.h"
 
@@ -28,12 +29,27 @@ std::unique_ptr<shell::RouteScreen> makeEntryDetailPage(shell::ScreenContext& co
       std::any_cast<std::string>(argument));
 }
 
+std::unique_ptr<shell::RouteScreen> makeEntryEditorPage(shell::ScreenContext& context,
+                                                        std::optional<std::string> entryId) {
+  const shell::AppServices* services = context.appServices();
+  if (services == nullptr) throw std::logic_error("the entry editor needs the root's services");
+  return std::make_unique<EntryEditorView>(context, services->vault, std::move(entryId));
+}
+
 void addVaultScreens(shell::views::ShellExtensions& extensions) {
   extensions.homePages.vault = [quietSync =
                                     extensions.syncNowQuietly](shell::ScreenContext& context) {
     return makeVaultHomePage(context, quietSync);
   };
   extensions.routePages.emplace_back("/entry/detail", makeEntryDetailPage);
+  extensions.routePages.emplace_back("/entry/new",
+                                     [](shell::ScreenContext& context, const std::any&) {
+                                       return makeEntryEditorPage(context, std::nullopt);
+                                     });
+  extensions.routePages.emplace_back(
+      "/entry/edit", [](shell::ScreenContext& context, const std::any& argument) {
+        return makeEntryEditorPage(context, std::any_cast<std::string>(argument));
+      });
   extensions.themeCss.push_back(vaultScreenCss);
 }
 
