@@ -443,7 +443,7 @@ CustomFieldsEditorView::CustomFieldsEditorView(shell::ScreenContext context,
   }
   sheet->show_all();
   picker_->add(*sheet);
-  add_.set_popover(*picker_);
+  add_.signal_clicked().connect([this] { picker_->popup(); });
   head->pack_start(add_, Gtk::PACK_SHRINK);
   pack_start(*head, Gtk::PACK_SHRINK);
 

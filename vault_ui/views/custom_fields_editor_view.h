@@ -5,7 +5,6 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
-#include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/textview.h>
 
@@ -80,7 +79,7 @@ class CustomFieldsEditorView final : public Gtk::Box {
   void wipe();
 
   Gtk::Label& heading() { return heading_; }
-  Gtk::MenuButton& addButton() { return add_; }
+  Gtk::Button& addButton() { return add_; }
   Gtk::Popover& typePicker() { return *picker_; }
   Gtk::Widget& emptyBox() { return empty_; }
   // The rows in list order.
@@ -101,7 +100,7 @@ class CustomFieldsEditorView final : public Gtk::Box {
   shell::ScreenContext context_;
   CustomFieldsEditor& editor_;
   Gtk::Label heading_;
-  Gtk::MenuButton add_;
+  Gtk::Button add_;
   std::unique_ptr<Gtk::Popover> picker_;
   Gtk::Box empty_;
   Gtk::Box list_;

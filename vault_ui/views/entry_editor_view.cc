@@ -1,6 +1,5 @@
 #include "vault_ui/views/entry_editor_view.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <gtkmm/image.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -155,16 +154,6 @@ Gtk::Widget* EntryEditorView::build() {
   centred->add(*body);
   scroller->add(*centred);
   page->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
-  page->signal_key_press_event().connect([this](GdkEventKey* event) {
-    if (event->keyval != GDK_KEY_Escape) return false;
-    shell::Navigator* navigator = context_.navigator();
-    if (navigator == nullptr || !context_.isTopPage() ||
-        navigator->top()->kind() != shell::RouteKind::page) {
-      return false;
-    }
-    navigator->maybePop();
-    return true;
-  });
   page->show_all();
   refresh();
   return page;

@@ -1,0 +1,68 @@
+// The entry editor: a new entry, an existing one with every part, and a refused save with the
+// error texts under their inputs.
+#include <memory>
+#include <string>
+
+#include "platform/async/spawn.h"
+#include "tests/shell/gallery/screenshot_gallery.h"
+#include "tests/vault_ui/gallery/vault_stage.h"
+#include "vault_ui/views/entry_editor_view.h"
+
+namespace brimlode::vault_ui::views::gallery {
+namespace {
+
+using core::FieldType;
+
+core::VaultEntry fullEntry() {
+  return {.id = "bank",
+          .title = "Online-Banking",
+          .username = "max.mustermann",
+          .password = "Sommer-Regen-2024!x",
+          .email = "max@example.de",
+          .website = "https://bank.example.de/login",
+          .otp = core::TotpConfig{.secret = "GEZDGNBVGY3TQOJQ"},
+          .notes = "Kundennummer steht auf der Karte.",
+          .customFields =
+              {{.label = "PIN", .value = "4711", .hidden = true, .type = FieldType::pin},
+               {.label = "Ablauf", .value = "05.03.2027", .type = FieldType::date},
+               {.label = "Hinweis", .value = "Zweite Zeile\nfolgt", .type = FieldType::note}},
+          .category = "Banking",
+          .tags = {"finanzen", "wichtig"},
+          .favorite = true,
+          .createdAt = 1'690'000'000'000,
+          .modifiedAt = 1'699'000'000'000};
+}
+
+shell::views::gallery::GalleryScene editorScene(Gtk::Window& window, std::optional<std::string> id,
+                                                bool refusedSave) {
+  auto stage = std::make_shared<VaultStage>(window, std::vector<core::VaultEntry>{fullEntry()});
+  EntryEditorView* editor = stage->show<EntryEditorView>([&](shell::ScreenContext& context) {
+    return std::make_unique<EntryEditorView>(context, stage->service, id);
+  });
+  editor->strengthMeter().setTimeSource([] { return int64_t{1} << 60; });
+  brimlode::testing::drainMainContext();
+  if (refusedSave) {
+    editor->input(EntryInput::email).set_text("a@b");
+    editor->input(EntryInput::website).set_text("example.com");
+    editor->addTotpButton().clicked();
+    brimlode::testing::drainMainContext();
+    editor->input(EntryInput::totpSecret).set_text("JBSW1");
+    editor->saveButton().clicked();
+    brimlode::testing::drainMainContext();
+  }
+  return {nullptr, &editor->input(EntryInput::title), stage};
+}
+
+using shell::views::gallery::GalleryRegistration;
+const GalleryRegistration fresh{{"entry-editor-new", 480, 1000, [](Gtk::Window& window) {
+                                   return editorScene(window, std::nullopt, false);
+                                 }}};
+const GalleryRegistration full{{"entry-editor-full", 480, 1500, [](Gtk::Window& window) {
+                                  return editorScene(window, "bank", false);
+                                }}};
+const GalleryRegistration refused{{"entry-editor-errors", 480, 1100, [](Gtk::Window& window) {
+                                     return editorScene(window, std::nullopt, true);
+                                   }}};
+
+}  // namespace
+}  // namespace brimlode::vault_ui::views::gallery
