@@ -303,18 +303,13 @@ Gtk::Widget* EntryEditorView::buildNotes() {
   notes_ = Gtk::make_managed<Gtk::TextView>();
   notes_->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   notes_->get_accessible()->set_name("Notizen");
-  notes_->get_style_context()->add_class(style::kNotesBox);
   limitTextBuffer(notes_->get_buffer(), kNotesMaxChars);
   notes_->get_buffer()->signal_changed().connect([this] {
     if (refreshing_) return;
     controller_->setText(EntryInput::notes, notes_->get_buffer()->get_text());
   });
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller->set_min_content_height(24);
-  scroller->set_max_content_height(88);  // four lines
-  scroller->set_propagate_natural_height(true);
-  scroller->add(*notes_);
+  // Four lines high at first; the page scrolls a longer text.
+  notes_->set_size_request(-1, 88);
   // The hint of an empty text view.
   auto* hint = Gtk::make_managed<Gtk::Label>("Optionale Notizen...");
   hint->set_xalign(0);
@@ -324,7 +319,7 @@ Gtk::Widget* EntryEditorView::buildNotes() {
       [this, hint] { setShown(*hint, notes_->get_buffer()->size() == 0); });
   hint->show();
   frame->pack_start(*hint, Gtk::PACK_SHRINK);
-  frame->pack_start(*scroller, Gtk::PACK_SHRINK);
+  frame->pack_start(*notes_, Gtk::PACK_SHRINK);
   box->pack_start(*frame, Gtk::PACK_SHRINK);
   return box;
 }

@@ -57,7 +57,7 @@ using shell::views::gallery::GalleryRegistration;
 const GalleryRegistration fresh{{"entry-editor-new", 480, 1000, [](Gtk::Window& window) {
                                    return editorScene(window, std::nullopt, false);
                                  }}};
-const GalleryRegistration full{{"entry-editor-full", 480, 1500, [](Gtk::Window& window) {
+const GalleryRegistration full{{"entry-editor-full", 480, 1080, [](Gtk::Window& window) {
                                   return editorScene(window, "bank", false);
                                 }}};
 const GalleryRegistration refused{{"entry-editor-errors", 480, 1100, [](Gtk::Window& window) {
