@@ -281,7 +281,10 @@ void CustomFieldRowView::buildValue() {
   removeChildren(valueLine_);
   if (value_) value_->set_text("");
   value_.reset();
-  if (note_) wipeTextBuffer(note_->get_buffer());
+  if (note_) {
+    wipeTextBuffer(note_->get_buffer());
+    column_.remove(*note_);
+  }
   note_.reset();
   dateButton_ = nullptr;
   const CustomFieldKind& kind = customFieldKind(field_.type);
@@ -293,12 +296,14 @@ void CustomFieldRowView::buildValue() {
     note_ = std::make_unique<Gtk::TextView>();
     note_->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
     note_->set_size_request(-1, 44);
-    note_->get_style_context()->add_class(style::kNotesBox);
     note_->get_accessible()->set_name(kind.valueHint);
     limitTextBuffer(note_->get_buffer(), kind.maxLength);
     note_->get_buffer()->set_text(field_.value);
     note_->get_buffer()->signal_changed().connect(handOn);
-    valueLine_.pack_start(*note_, Gtk::PACK_EXPAND_WIDGET);
+    // In the vertical column: a wrapping text view in a horizontal box keeps the layout from
+    // settling.
+    column_.pack_start(*note_, Gtk::PACK_SHRINK);
+    note_->show();
   } else {
     value_ = std::make_unique<Gtk::Entry>();
     value_->set_placeholder_text(kind.valueHint);

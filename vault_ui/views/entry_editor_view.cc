@@ -153,6 +153,8 @@ Gtk::Widget* EntryEditorView::build() {
 
   centred->add(*body);
   scroller->add(*centred);
+  // The input taking the keyboard focus scrolls into view.
+  body->set_focus_vadjustment(scroller->get_vadjustment());
   page->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
   page->show_all();
   refresh();

@@ -5,6 +5,7 @@
 
 #include "platform/async/spawn.h"
 #include "tests/shell/gallery/screenshot_gallery.h"
+#include "tests/shell/view_test_support.h"
 #include "tests/vault_ui/gallery/vault_stage.h"
 #include "vault_ui/views/entry_editor_view.h"
 
@@ -34,7 +35,7 @@ core::VaultEntry fullEntry() {
 }
 
 shell::views::gallery::GalleryScene editorScene(Gtk::Window& window, std::optional<std::string> id,
-                                                bool refusedSave) {
+                                                bool refusedSave, bool atFields = false) {
   auto stage = std::make_shared<VaultStage>(window, std::vector<core::VaultEntry>{fullEntry()});
   EntryEditorView* editor = stage->show<EntryEditorView>([&](shell::ScreenContext& context) {
     return std::make_unique<EntryEditorView>(context, stage->service, id);
@@ -50,6 +51,15 @@ shell::views::gallery::GalleryScene editorScene(Gtk::Window& window, std::option
     editor->saveButton().clicked();
     brimlode::testing::drainMainContext();
   }
+  if (atFields && !editor->customFields().rows().empty()) {
+    // Laid out once, then scrolled to the end of the page, where the fields are.
+    shell::views::testing::snapshot(window);
+    GtkWidget* scroller = gtk_widget_get_ancestor(GTK_WIDGET(editor->customFields().gobj()),
+                                                  GTK_TYPE_SCROLLED_WINDOW);
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller));
+    gtk_adjustment_set_value(vertical, gtk_adjustment_get_upper(vertical));
+    return {nullptr, &editor->customFields().rows().back()->labelInput(), stage};
+  }
   return {nullptr, &editor->input(EntryInput::title), stage};
 }
 
@@ -60,6 +70,9 @@ const GalleryRegistration fresh{{"entry-editor-new", 480, 1000, [](Gtk::Window& 
 const GalleryRegistration full{{"entry-editor-full", 480, 1080, [](Gtk::Window& window) {
                                   return editorScene(window, "bank", false);
                                 }}};
+const GalleryRegistration fields{{"entry-editor-custom-fields", 480, 900, [](Gtk::Window& window) {
+                                    return editorScene(window, "bank", false, true);
+                                  }}};
 const GalleryRegistration refused{{"entry-editor-errors", 480, 1100, [](Gtk::Window& window) {
                                      return editorScene(window, std::nullopt, true);
                                    }}};
