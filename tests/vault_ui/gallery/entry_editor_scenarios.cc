@@ -73,6 +73,27 @@ const GalleryRegistration full{{"entry-editor-full", 480, 1080, [](Gtk::Window& 
 const GalleryRegistration fields{{"entry-editor-custom-fields", 480, 900, [](Gtk::Window& window) {
                                     return editorScene(window, "bank", false, true);
                                   }}};
+// The editor's dialogs over the page: the date picker of the date field and "Symbol wählen".
+shell::views::gallery::GalleryScene dialogScene(Gtk::Window& window, bool datePicker) {
+  shell::views::gallery::GalleryScene scene = editorScene(window, "bank", false);
+  auto* editor = static_cast<EntryEditorView*>(
+      static_cast<VaultStage*>(scene.keepAlive.get())->shell.navigator().top()->screen());
+  if (datePicker) {
+    editor->customFields().rows()[1]->dateButton()->clicked();
+  } else {
+    editor->iconBox().clicked();
+  }
+  brimlode::testing::drainMainContext();
+  scene.focus = nullptr;
+  return scene;
+}
+
+const GalleryRegistration datePicker{
+    {"entry-editor-date-picker", 480, 720,
+     [](Gtk::Window& window) { return dialogScene(window, true); }}};
+const GalleryRegistration iconDialog{
+    {"entry-editor-icon-dialog", 480, 720,
+     [](Gtk::Window& window) { return dialogScene(window, false); }}};
 const GalleryRegistration refused{{"entry-editor-errors", 480, 1100, [](Gtk::Window& window) {
                                      return editorScene(window, std::nullopt, true);
                                    }}};
