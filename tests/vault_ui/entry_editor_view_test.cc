@@ -317,5 +317,18 @@ TEST_F(EntryEditorViewTest, LockingClosesThePageAndEmptiesItsInputs) {
   EXPECT_EQ(notes->get_char_count(), 0);
 }
 
+TEST_F(EntryEditorViewTest, NotesTakeFiftyThousandCharactersAlsoWhenPasted) {
+  EntryEditorView& editor = open();
+  Glib::RefPtr<Gtk::TextBuffer> notes = editor.notes().get_buffer();
+  notes->set_text(std::string(49'990, 'a'));
+  // A paste of 20 characters, two of them umlauts: what fits goes in, cut at a character.
+  notes->insert_interactive_at_cursor("ääbbbbbbbbbbbbbbbbbb");
+  settle();
+  EXPECT_EQ(notes->get_char_count(), 50'000);
+  EXPECT_EQ(editor.controller().text(EntryInput::notes), std::string(49'990, 'a') + "ääbbbbbbbb");
+  notes->insert_at_cursor("x");
+  EXPECT_EQ(notes->get_char_count(), 50'000);
+}
+
 }  // namespace
 }  // namespace brimlode::vault_ui::views
