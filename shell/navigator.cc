@@ -1,7 +1,9 @@
 #include "shell/navigator.h"
 
+#include <algorithm>
 #include <coroutine>
 
+#include "platform/async/spawn.h"
 #include "platform/brimlode_exception.h"
 
 namespace brimlode::shell {
@@ -100,8 +102,31 @@ void Navigator::pop(Result result) {
 
 bool Navigator::maybePop() {
   if (stack_.size() <= 1 || !stack_.back()->dismissible()) return false;
-  pop();
+  Route& route = *stack_.back();
+  if (!route.popGuard()) {
+    pop();
+    return true;
+  }
+  // One question at a time; a second Escape while it is open stays with its dialog.
+  if (!route.guardAsking_) platform::spawn(askPopGuard(route));
   return true;
+}
+
+platform::Task<void> Navigator::askPopGuard(Route& route) {
+  const platform::WeakLivenessToken alive = route.alive_.weak();
+  route.guardAsking_ = true;
+  platform::Task<bool> asking = route.popGuard()();
+  const bool leave = co_await asking;
+  // The guard may have closed the route itself, or a lock closed everything meanwhile.
+  if (!alive.alive()) co_return;
+  route.guardAsking_ = false;
+  if (!leave) co_return;
+  auto found = std::find_if(stack_.begin(), stack_.end(), [&](const std::unique_ptr<Route>& held) {
+    return held.get() == &route;
+  });
+  if (found != stack_.end()) {
+    close(static_cast<size_t>(found - stack_.begin()), NavigationEvent::pop, std::nullopt);
+  }
 }
 
 void Navigator::closeAllAboveFirst() {

@@ -56,7 +56,8 @@ class Navigator {
   // Closes the top route (dialog, sheet or page) with the result.
   void pop(Result result = std::nullopt);
   // What Escape, a click outside a dialog and back navigation do: closes the top route without a
-  // result unless it is the first or not dismissible. True when it closed one.
+  // result unless it is the first or not dismissible; a route with a pop guard is closed only
+  // when its guard answers yes. True when it closed one or asked its guard.
   bool maybePop();
   // Closes every route above the first.
   void closeAllAboveFirst();
@@ -83,6 +84,7 @@ class Navigator {
   // the surface.
   void takeDown(Route& route);
   void finish(std::unique_ptr<Route> route, Result result);
+  platform::Task<void> askPopGuard(Route& route);
 
   NavigatorSurface& surface_;
   const RouteTable& routes_;

@@ -52,12 +52,20 @@ class Route {
   bool dismissible() const { return dismissible_; }
   void setDismissible(bool dismissible) { dismissible_ = dismissible; }
 
+  // Asked before Escape, a click outside or back navigation closes the route: yes closes it, no
+  // leaves it open. Closing it by its own buttons or by closeAllAboveFirst does not ask.
+  using PopGuard = std::function<platform::Task<bool>()>;
+  const PopGuard& popGuard() const { return popGuard_; }
+  void setPopGuard(PopGuard guard) { popGuard_ = std::move(guard); }
+
  private:
   friend class Navigator;
 
   RouteKind kind_;
   RouteSettings settings_;
   bool dismissible_ = true;
+  PopGuard popGuard_;
+  bool guardAsking_ = false;
   platform::LivenessToken alive_;
   std::unique_ptr<ScreenContext> context_;
   std::unique_ptr<RouteScreen> screen_;

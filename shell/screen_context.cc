@@ -13,4 +13,8 @@ void ScreenContext::setDismissible(bool dismissible) {
   if (shown() && route_ != nullptr) route_->setDismissible(dismissible);
 }
 
+void ScreenContext::setPopGuard(std::function<platform::Task<bool>()> guard) {
+  if (shown() && route_ != nullptr) route_->setPopGuard(std::move(guard));
+}
+
 }  // namespace brimlode::shell

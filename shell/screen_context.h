@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/async/liveness_token.h"
+#include "platform/async/task.h"
 
 namespace brimlode::shell {
 
@@ -54,6 +57,8 @@ class ScreenContext {
   // While a dialog is busy it is made not dismissible: Escape, a click outside and back
   // navigation then leave it open.
   void setDismissible(bool dismissible);
+  // The question asked before the screen's route is dismissed (Route::setPopGuard).
+  void setPopGuard(std::function<platform::Task<bool>()> guard);
 
  private:
   platform::WeakLivenessToken alive_;

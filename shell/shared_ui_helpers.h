@@ -35,6 +35,10 @@ std::string secondaryTextColor(const ScreenContext& context);
 // made and does nothing once the screen is gone. The dialog forms and the route forms close the
 // same route: the top one of the window's one navigator.
 std::function<void()> dismissWithoutResult(const ScreenContext& context);
+// The name the subsystems' dialogs close themselves by without a result.
+inline std::function<void()> closeDialog(const ScreenContext& context) {
+  return dismissWithoutResult(context);
+}
 std::function<void()> dismissWithTrue(const ScreenContext& context);
 std::function<void()> dismissWithFalse(const ScreenContext& context);
 std::function<void()> closeTopRoute(const ScreenContext& context);

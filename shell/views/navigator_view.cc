@@ -117,7 +117,9 @@ bool NavigatorView::onScrimPressed(GdkEventButton* event, Gtk::Widget* card) {
 bool NavigatorView::onKeyPressed(GdkEventKey* event) {
   if (event->keyval != GDK_KEY_Escape || navigator_ == nullptr) return false;
   Route* top = navigator_->top();
-  if (top == nullptr || top->kind() == RouteKind::page) return false;
+  if (top == nullptr) return false;
+  // A page takes Escape as back navigation only when it guards its leaving (unsaved changes).
+  if (top->kind() == RouteKind::page) return top->popGuard() && navigator_->maybePop();
   // A modal route keeps Escape to itself, dismissible or not.
   navigator_->maybePop();
   return true;

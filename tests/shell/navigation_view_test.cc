@@ -7,6 +7,7 @@
 
 #include <any>
 #include <chrono>
+#include <coroutine>
 #include <memory>
 #include <optional>
 #include <string>
@@ -304,6 +305,52 @@ TEST_F(NavigationViewTest, ClosingAllAboveTheFirstDisposesThemAndEmptiesTheirFie
   EXPECT_EQ(pageField->get_ancestor(GTK_TYPE_WINDOW), nullptr);
   EXPECT_EQ(dialogField->get_ancestor(GTK_TYPE_WINDOW), nullptr);
   brimlode::testing::drainMainContext();
+}
+
+TEST_F(NavigationViewTest, AGuardedPageIsDismissedOnlyOnYesAndClosedWithoutAskingAboveTheFirst) {
+  std::shared_ptr<Opened> feedback = await(navigator().pushNamed("/feedback"));
+  int asked = 0;
+  std::optional<bool> answer;
+  std::coroutine_handle<> waiting;
+  struct Answer {
+    std::coroutine_handle<>* waiting;
+    std::optional<bool>* answer;
+    bool await_ready() const noexcept { return answer->has_value(); }
+    void await_suspend(std::coroutine_handle<> asker) noexcept { *waiting = asker; }
+    bool await_resume() const { return **answer; }
+  };
+  lastScreen_->context_.setPopGuard([&]() -> platform::Task<bool> {
+    ++asked;
+    answer.reset();
+    co_return co_await Answer{&waiting, &answer};
+  });
+  auto reply = [&](bool leave) {
+    answer = leave;
+    std::exchange(waiting, {}).resume();
+  };
+
+  // Escape on a guarded page asks; a second one while it asks asks no more.
+  testing::pressKey(*window_, GDK_KEY_Escape);
+  testing::pressKey(*window_, GDK_KEY_Escape);
+  EXPECT_EQ(asked, 1);
+  reply(false);
+  EXPECT_EQ(navigator().depth(), 2u);
+  EXPECT_FALSE(feedback->done);
+  EXPECT_TRUE(navigator().maybePop());
+  EXPECT_EQ(asked, 2);
+  reply(true);
+  EXPECT_TRUE(feedback->done);
+  EXPECT_EQ(navigator().depth(), 1u);
+
+  // Closing everything above the first (the lock) does not ask.
+  std::shared_ptr<Opened> again = await(navigator().pushNamed("/feedback"));
+  lastScreen_->context_.setPopGuard([&]() -> platform::Task<bool> {
+    ++asked;
+    co_return false;
+  });
+  navigator().closeAllAboveFirst();
+  EXPECT_TRUE(again->done);
+  EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

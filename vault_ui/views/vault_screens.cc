@@ -5,6 +5,7 @@
 #include "shell/app_services.h"
 #include "vault_ui/views/categories_dialog.h"
 #include "vault_ui/views/entry_detail_view.h"
+#include "vault_ui/views/entry_editor_view.h"
 #include "vault_ui/views/manage_vaults_css.h"
 #include "vault_ui/views/manage_vaults_sheet_view.h"
 #include "vault_ui/views/otp_generator_css.h"
@@ -49,6 +50,13 @@ std::unique_ptr<shell::views::WidgetScreen> makePasswordGeneratorPage(
                                                  services->timers);
 }
 
+std::unique_ptr<shell::RouteScreen> makeEntryEditorPage(shell::ScreenContext& context,
+                                                        std::optional<std::string> entryId) {
+  const shell::AppServices* services = context.appServices();
+  if (services == nullptr) throw std::logic_error("the entry editor needs the root's services");
+  return std::make_unique<EntryEditorView>(context, services->vault, std::move(entryId));
+}
+
 void addVaultScreens(shell::views::ShellExtensions& extensions) {
   extensions.homePages.vault = [quietSync =
                                     extensions.syncNowQuietly](shell::ScreenContext& context) {
@@ -57,6 +65,14 @@ void addVaultScreens(shell::views::ShellExtensions& extensions) {
   extensions.homePages.otp = makeTotpOverviewPage;
   extensions.homePages.generator = makePasswordGeneratorPage;
   extensions.routePages.emplace_back("/entry/detail", makeEntryDetailPage);
+  extensions.routePages.emplace_back("/entry/new",
+                                     [](shell::ScreenContext& context, const std::any&) {
+                                       return makeEntryEditorPage(context, std::nullopt);
+                                     });
+  extensions.routePages.emplace_back(
+      "/entry/edit", [](shell::ScreenContext& context, const std::any& argument) {
+        return makeEntryEditorPage(context, std::any_cast<std::string>(argument));
+      });
   extensions.themeCss.push_back(vaultScreenCss);
   extensions.manageVaults = [](shell::ScreenContext& page) { openManageVaultsSheet(page); };
   extensions.manageCategories = openCategoriesDialog;

@@ -2,6 +2,8 @@
 
 #include <any>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "shell/screen_context.h"
 #include "shell/views/shell_extensions.h"
@@ -18,6 +20,9 @@ std::unique_ptr<shell::views::WidgetScreen> makeVaultHomePage(
 // "/entry/detail" with the entry id, on the root's services.
 std::unique_ptr<shell::RouteScreen> makeEntryDetailPage(shell::ScreenContext& context,
                                                         const std::any& argument);
+// "/entry/new" without an id, "/entry/edit" with the entry's id, on the root's services.
+std::unique_ptr<shell::RouteScreen> makeEntryEditorPage(shell::ScreenContext& context,
+                                                        std::optional<std::string> entryId);
 
 // The home's "OTP" and "Generator" pages, on the root's services.
 std::unique_ptr<shell::views::WidgetScreen> makeTotpOverviewPage(shell::ScreenContext& context);
