@@ -137,8 +137,9 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   bool mayRunAutomatically() const;
   // The active vault's run and its result handling; false when the vault was removed (revoked).
   platform::Task<bool> syncActiveVaultOnce(const char* diagnosticPrefix);
-  // Starts the active vault's migration to the per-entry format without waiting.
-  void startV2Migration();
+  // Starts the active vault's migration to the per-entry format without waiting, when the run of
+  // `syncedVaultId` was that vault's own and it is a personal vault.
+  void startV2Migration(const std::string& syncedVaultId);
   // The local text kept before a newer server version of a shared vault is taken.
   platform::Task<void> keepSharedConflictBackup(const std::string& fileText);
   // Applies what a run of the active vault pulled; the checksum is the one it compared.

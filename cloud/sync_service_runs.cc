@@ -98,7 +98,7 @@ platform::Task<core::SyncResult> SyncService::syncVault(std::string fileText,
   // 7.
   refreshPendingInvitations();
   if (result.action != core::SyncAction::error && &backend == cloudApiClient_.get()) {
-    startV2Migration();
+    startV2Migration(vaultId);
   }
   co_return result;
 }

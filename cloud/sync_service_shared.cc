@@ -23,8 +23,12 @@ const platform::Logger& logger() {
 
 }  // namespace
 
-void SyncService::startV2Migration() {
-  if (vault_ == nullptr) return;
+void SyncService::startV2Migration(const std::string& syncedVaultId) {
+  // A background vault's run does not migrate the active one, and a shared vault's entries
+  // never go into the personal storage.
+  if (vault_ == nullptr || vault_->currentVaultId() != syncedVaultId) return;
+  const std::optional<core::VaultMeta>& active = vault_->currentVault();
+  if (active && active->isShared) return;
   vault_->startV2Migration([this](core::V2MigrationSnapshot snapshot) {
     return migrateVaultToV2IfNeeded(*vault_, cloudApiClient(), std::move(snapshot));
   });

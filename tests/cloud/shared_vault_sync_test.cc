@@ -167,6 +167,11 @@ TEST_F(SharedVaultSyncTest, ARunInFlightKeepsTheBackEndAndItsVault) {
   waitUntil([&] { return sync_.isIdle(); });
   EXPECT_EQ(shared_.text("S"), teamFile());
   EXPECT_NE(shared_.text("S"), personal);
+  // No run of "default" ended while it was active, and its background run does not migrate the
+  // shared vault that is.
+  EXPECT_GE(fake_.requestsTo("GET", "/api/vault/meta").size(), 2u);
+  EXPECT_TRUE(fake_.requestsTo("GET", "/api/vaults/default/manifest").empty());
+  EXPECT_TRUE(fake_.requestsTo("GET", "/api/vaults/" + team_.id + "/manifest").empty());
 }
 
 }  // namespace
