@@ -131,11 +131,18 @@ TEST_F(SharedVaultSyncTest, FailuresGiveTheirTexts) {
   EXPECT_EQ(syncTeam().message, "Remote-Daten nicht verfügbar.");
   EXPECT_FALSE(sync_.isSyncing());
 
+  // Signed out, with no session to restore: the run ends before it asks for the vault.
+  testing::runUntilComplete(sync_.cloudApiClient().logout());
+  const size_t signedOut = fake_.requestsTo("GET", "/api/shared-vaults/S/meta").size();
+  EXPECT_EQ(syncTeam().message, "Sync fehlgeschlagen. Bitte später erneut versuchen.");
+  EXPECT_EQ(fake_.requestsTo("GET", "/api/shared-vaults/S/meta").size(), signedOut);
+  EXPECT_FALSE(sync_.isSyncing());
+
   // A cloud drive as the provider: the shared vault is not synced at all.
   const size_t before = fake_.requests().size();
   testing::runUntilComplete(sync_.switchProvider(core::SyncProvider::dropbox));
   EXPECT_EQ(syncTeam().message, "Shared-Vault-Sync erfordert Pellix Cloud.");
-  EXPECT_EQ(fake_.requests().size(), before + 1);  // only the sign-out of the switch
+  EXPECT_EQ(fake_.requests().size(), before);
 }
 
 TEST_F(SharedVaultSyncTest, ARunInFlightKeepsTheBackEndAndItsVault) {
