@@ -10,6 +10,7 @@
 #include "cloud/cloud_endpoint.h"
 #include "cloud/request_retry.h"
 #include "cloud/sync_backend.h"
+#include "cloud/vault_manifest.h"
 #include "platform/async/single_flight.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
@@ -102,6 +103,21 @@ class CloudApiClient final : public SyncBackend {
   platform::Task<void> deleteVault() override;
   platform::Task<std::optional<std::string>> downloadRegistry() override;
   platform::Task<void> uploadRegistry(std::string text) override;
+
+  // The per-entry format (cloud_entry_storage.cc). The manifest of the vault, none when the
+  // server answers 404 {"code":"VAULT_NOT_V2"}; any other answer is SyncApiException.
+  platform::Task<std::optional<VaultManifest>> fetchManifest(std::string vaultId);
+  // POST {"entries", "settings" (when given), "finalize": true (the last batch only)}.
+  platform::Task<V2BatchResult> uploadEntryBatch(std::string vaultId,
+                                                 std::vector<V2EntryRecord> items, bool isLast,
+                                                 std::optional<std::string> settings);
+
+  // Shared vaults as one file each (cloud_shared_vault_storage.cc). A 403 on the meta is
+  // PellixCloudAccessRevokedException; a 423 {"code":"KEY_ROTATION_OVERDUE"} on the upload is
+  // PellixCloudKeyRotationOverdueException.
+  platform::Task<std::optional<RemoteVaultMeta>> fetchSharedVaultMeta(std::string sharedVaultId);
+  platform::Task<std::optional<std::string>> downloadSharedVault(std::string sharedVaultId);
+  platform::Task<void> uploadSharedVault(std::string sharedVaultId, std::string fileText);
 
   bool isLoggedIn() const { return loggedIn_; }
   bool hasAccessToken() const { return accessToken_.has_value(); }

@@ -2,11 +2,11 @@
 // metadata under the API's vault paths.
 #include <nlohmann/json.hpp>
 
+#include "cloud/cloud_answer.h"
 #include "cloud/cloud_api_client.h"
 #include "cloud/cloud_messages.h"
 #include "core/records/exceptions.h"
 #include "platform/brimlode_exception.h"
-#include "platform/date_time.h"
 #include "platform/logger.h"
 #include "platform/network_error.h"
 
@@ -17,33 +17,6 @@ namespace {
 const platform::Logger& logger() {
   static const platform::Logger log("CloudApiClient");
   return log;
-}
-
-// The answer's body as JSON; an unreadable one is a format error (the answer could not be read).
-nlohmann::json jsonBody(const platform::HttpResponse& response) {
-  nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
-  if (body.is_discarded()) throw platform::FormatError("Antwort ist kein gültiges JSON.");
-  return body;
-}
-
-std::string textMember(const nlohmann::json& body, const char* name) {
-  if (body.is_object() && body.contains(name) && body[name].is_string()) {
-    return body[name].get<std::string>();
-  }
-  return "";
-}
-
-// An integer as it is, a date text in ms since the epoch, anything else 0.
-int64_t lastModifiedOf(const nlohmann::json& body) {
-  if (!body.is_object() || !body.contains("lastModified")) return 0;
-  const nlohmann::json& value = body["lastModified"];
-  if (value.is_number_integer()) return value.get<int64_t>();
-  if (value.is_string()) {
-    std::optional<platform::DateTime> date =
-        platform::DateTime::parseIso8601(value.get<std::string>());
-    if (date) return date->millisSinceEpoch();
-  }
-  return 0;
 }
 
 }  // namespace
@@ -68,10 +41,7 @@ platform::Task<std::optional<RemoteVaultMeta>> CloudApiClient::fetchRemoteMeta()
     throw core::PellixCloudException("Metadaten konnten nicht abgerufen werden: " +
                                      cloudErrorMessage(response));
   }
-  nlohmann::json body = jsonBody(response);
-  co_return RemoteVaultMeta{.lastModified = lastModifiedOf(body),
-                            .checksum = textMember(body, "checksum"),
-                            .deviceId = textMember(body, "deviceId")};
+  co_return remoteVaultMetaOf(response);
 }
 
 platform::Task<void> CloudApiClient::uploadVault(std::string fileText) {

@@ -57,8 +57,11 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   core::SyncProvider activeProvider() const { return provider_; }
   SyncBackend* backend() const { return backend_; }
   bool isSyncing() const { return running_.isSet(); }
-  // No run, automatic run or reconnect is under way or about to start.
-  bool isIdle() const { return !running_.isSet() && backgroundTasks_ == 0; }
+  // No run, automatic run, reconnect or migration is under way or about to start.
+  bool isIdle() const {
+    return !running_.isSet() && backgroundTasks_ == 0 &&
+           (vault_ == nullptr || !vault_->v2MigrationRunning());
+  }
   const std::optional<std::string>& errorMessage() const { return lastError_; }
   const std::optional<int64_t>& lastSync() const { return lastSync_; }
   // A drive sign-in was started and its callback has not settled it.
@@ -137,6 +140,13 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   // The run after the debounce: the active vault, its result handled, then the other open
   // vaults. A run in flight makes it wait for that run's end.
   platform::Task<void> syncActiveVault();
+  // One run of a shared vault through the own cloud's shared-vault storage
+  // (sync_service_shared.cc), under the same run flag: refused with noChange while another run
+  // holds it. A newer server version comes back as data only once the local text is kept as a
+  // "conflict-<ms>.brimlode" file in the vault directory.
+  platform::Task<core::SyncResult> syncSharedVault(std::string fileText,
+                                                   core::VaultSyncInfo syncInfo,
+                                                   std::string sharedVaultId);
   platform::Task<void> onVaultUnlocked(core::VaultService& vault) override;
   platform::Task<void> syncOtherVaults(core::VaultService& vault);
   platform::Task<void> uploadRegistry();
@@ -159,6 +169,11 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   bool mayRunAutomatically() const;
   // The active vault's run and its result handling; false when the vault was removed (revoked).
   platform::Task<bool> syncActiveVaultOnce(const char* diagnosticPrefix);
+  // Starts the active vault's migration to the per-entry format without waiting, when the run of
+  // `syncedVaultId` was that vault's own and it is a personal vault.
+  void startV2Migration(const std::string& syncedVaultId);
+  // The local text kept before a newer server version of a shared vault is taken.
+  platform::Task<void> keepSharedConflictBackup(const std::string& fileText);
   // Applies what a run of the active vault pulled; the checksum is the one it compared.
   platform::Task<void> applyPulled(const core::SyncResult& result, const std::string& vaultId,
                                    const std::string& comparedChecksum, bool toSession);

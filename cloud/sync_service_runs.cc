@@ -95,8 +95,11 @@ platform::Task<core::SyncResult> SyncService::syncVault(std::string fileText,
   }
   run.release();
   notify();
-  // 7. The per-entry migration of the own cloud comes with that format.
+  // 7.
   refreshPendingInvitations();
+  if (result.action != core::SyncAction::error && &backend == cloudApiClient_.get()) {
+    startV2Migration(vaultId);
+  }
   co_return result;
 }
 
@@ -131,16 +134,18 @@ platform::Task<bool> SyncService::syncActiveVaultOnce(const char* diagnosticPref
   std::string fileText = vault.exportVaultFileJson();
   core::VaultSyncInfo syncInfo = vault.activeVaultFile()->sync;
   std::optional<core::VaultMeta> meta = vault.currentVault();
-  if (isSharedVault(meta)) {
-    // Shared vaults sync through the sharing subsystem.
-    logger().info("shared vault " + meta->id + " is not synced here");
-    co_return true;
-  }
   const std::string vaultId = meta ? meta->id : "default";
   const std::string comparedChecksum = syncInfo.checksum;
   std::string vaultName = meta ? meta->name : "Standard";
-  core::SyncResult result =
-      co_await syncVault(std::move(fileText), std::move(syncInfo), vaultId, std::move(vaultName));
+  // g++ 12 mis-builds a co_await inside a conditional expression: one statement each.
+  core::SyncResult result;
+  if (isSharedVault(meta)) {
+    result =
+        co_await syncSharedVault(std::move(fileText), std::move(syncInfo), *meta->sharedVaultId);
+  } else {
+    result =
+        co_await syncVault(std::move(fileText), std::move(syncInfo), vaultId, std::move(vaultName));
+  }
   if (result.action == core::SyncAction::accessRevoked && meta) {
     co_await vault.removeRevokedVault(meta->id);
     logger().info("Vault " + meta->id + " entfernt (Zugriff entzogen).");
@@ -190,13 +195,18 @@ platform::Task<void> SyncService::syncOtherVaults(core::VaultService& vault) {
   if (backend_ == nullptr || provider_ == core::SyncProvider::local) co_return;
   std::vector<core::OtherUnlockedVaultFile> others = vault.otherUnlockedVaultFiles();
   for (core::OtherUnlockedVaultFile& other : others) {
-    if (isSharedVault(other.meta)) continue;
     const std::string id = other.vaultId;
     try {
       const std::string comparedChecksum = other.syncInfo.checksum;
       std::string vaultName = other.meta ? other.meta->name : "Standard";
-      core::SyncResult result = co_await syncVault(
-          std::move(other.fileJson), std::move(other.syncInfo), id, std::move(vaultName));
+      core::SyncResult result;
+      if (isSharedVault(other.meta)) {
+        result = co_await syncSharedVault(std::move(other.fileJson), std::move(other.syncInfo),
+                                          *other.meta->sharedVaultId);
+      } else {
+        result = co_await syncVault(std::move(other.fileJson), std::move(other.syncInfo), id,
+                                    std::move(vaultName));
+      }
       if (result.action == core::SyncAction::accessRevoked && other.meta) {
         co_await vault.removeRevokedVault(other.meta->id);
         logger().info("Background vault " + id + " entfernt (Zugriff entzogen).");

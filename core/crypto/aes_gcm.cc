@@ -48,13 +48,22 @@ CipherContext startCipher(bool encrypt, const platform::SecretBytes& key,
   return context;
 }
 
+void addAssociatedData(EVP_CIPHER_CTX* context, std::span<const uint8_t> aad) {
+  if (aad.empty()) return;
+  int ignored = 0;
+  checkOpenSsl(EVP_CipherUpdate(context, nullptr, &ignored, aad.data(), checkedLength(aad.size())),
+               "aad");
+}
+
 }  // namespace
 
-AesGcmSealed aesGcmSeal(const platform::SecretBytes& key, std::span<const uint8_t> plaintext) {
+AesGcmSealed aesGcmSeal(const platform::SecretBytes& key, std::span<const uint8_t> plaintext,
+                        std::span<const uint8_t> aad) {
   AesGcmSealed sealed{std::vector<uint8_t>(plaintext.size()), {}, {}};
   checkOpenSsl(RAND_bytes(sealed.nonce.data(), static_cast<int>(sealed.nonce.size())),
                "RAND_bytes");
   CipherContext context = startCipher(true, key, sealed.nonce);
+  addAssociatedData(context.get(), aad);
   int written = 0;
   if (!plaintext.empty()) {
     checkOpenSsl(EVP_EncryptUpdate(context.get(), sealed.ciphertext.data(), &written,
@@ -73,10 +82,12 @@ AesGcmSealed aesGcmSeal(const platform::SecretBytes& key, std::span<const uint8_
 
 platform::SecretBytes aesGcmOpen(const platform::SecretBytes& key,
                                  std::span<const uint8_t> ciphertext,
-                                 std::span<const uint8_t> nonce, std::span<const uint8_t> tag) {
+                                 std::span<const uint8_t> nonce, std::span<const uint8_t> tag,
+                                 std::span<const uint8_t> aad) {
   // A shorter tag would be accepted by OpenSSL and weaken the check, so the length is fixed.
   requireLength(tag, kAesGcmTagLength, "tag");
   CipherContext context = startCipher(false, key, nonce);
+  addAssociatedData(context.get(), aad);
   platform::SecretBytes plaintext(ciphertext.size());
   int written = 0;
   if (!ciphertext.empty()) {

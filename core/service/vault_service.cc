@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/records/exceptions.h"
+#include "core/records/json_writer.h"
 #include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
@@ -318,8 +319,45 @@ void VaultService::startV2Migration(V2Migration migration) {
   v2MigrationRunning_ = true;
   v2MigrationProgress_ = 0.0;
   notifyListeners();
-  platform::spawn(
-      migration(active_.meta ? active_.meta->id : "default", active_.keys->payloadKey().copy()));
+  platform::spawn(runV2Migration(std::move(migration)));
+}
+
+Task<void> VaultService::runV2Migration(V2Migration migration) {
+  // Id, key and content in one step of the change queue, so that they are of one vault and no
+  // switch or save can come between them.
+  auto take = [this]() -> Task<std::optional<V2MigrationSnapshot>> {
+    if (!isUnlocked() || !active_.keys) co_return std::nullopt;
+    co_return V2MigrationSnapshot{
+        .vaultId = active_.meta ? active_.meta->id : "default",
+        .key = active_.keys->payloadKey().copy(),
+        .entries = active_.vaultData->entries,
+        .settingsJson = jsonTextOf(active_.vaultData->settings),
+    };
+  };
+  std::optional<V2MigrationSnapshot> snapshot;
+  try {
+    Task<std::optional<V2MigrationSnapshot>> taking = changeQueue_.run(std::move(take));
+    snapshot = co_await taking;
+  } catch (...) {
+    logger_.warning("V2 migration could not read the vault");
+  }
+  if (!snapshot) {
+    finishV2Migration();
+    co_return;
+  }
+  Task<void> run = migration(std::move(*snapshot));
+  migration = nullptr;
+  try {
+    co_await run;
+  } catch (...) {
+    logger_.warning("V2 migration ended with a failure");
+    if (v2MigrationRunning_) finishV2Migration();
+  }
+}
+
+void VaultService::setV2MigrationProgress(double progress) {
+  v2MigrationProgress_ = progress;
+  notifyListeners();
 }
 
 void VaultService::finishV2Migration() {

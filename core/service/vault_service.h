@@ -28,6 +28,7 @@
 #include "core/service/secure_clipboard.h"
 #include "core/service/sync_connection.h"
 #include "core/service/unlocked_vault_session.h"
+#include "core/service/v2_migration.h"
 #include "core/storage/vault_file_batch.h"
 #include "core/unlock/vault_key_paths.h"
 #include "platform/async/fifo_queue.h"
@@ -61,12 +62,6 @@ struct OtherUnlockedVaultFile {
   VaultSyncInfo syncInfo;
   std::string vaultId;
 };
-
-// The migration of the active vault to the cloud's per-entry format, started with the vault id and
-// a copy of its key; it ends by calling finishV2Migration(). The callable is dropped once it has
-// returned its task, so the task must not refer to the callable's own captures.
-using V2Migration =
-    std::function<platform::Task<void>(std::string vaultId, platform::SecretBytes key)>;
 
 class VaultServiceInternals;
 
@@ -234,11 +229,16 @@ class VaultService {
   // files and registry record; when it is the active vault, the first other vault becomes active.
   platform::Task<void> removeRevokedVault(std::string vaultId);
 
+  // The migration to the cloud's per-entry format: nothing while one runs or no vault is
+  // unlocked; else the flag is set, the progress is 0, and the migration starts without waiting
+  // with what the active vault holds once the changes queued before have ended (none left
+  // unlocked then: it ends at once).
   void startV2Migration(V2Migration migration);
   void finishV2Migration();
   bool v2MigrationRunning() const { return v2MigrationRunning_; }
   double v2MigrationProgress() const { return v2MigrationProgress_; }
-  void setV2MigrationProgress(double progress) { v2MigrationProgress_ = progress; }
+  // Sets the progress (0 to 1) and notifies.
+  void setV2MigrationProgress(double progress);
   bool v2MigrationFlag() const { return v2MigrationFlag_; }
   void setV2MigrationFlag(bool flag) { v2MigrationFlag_ = flag; }
 
@@ -344,6 +344,9 @@ class VaultService {
   // Records the deletion time of the entry under the vault's pending-deletions preference.
   void recordPendingDeletion(const std::string& vaultId, const std::string& entryId,
                              int64_t deletedAt);
+
+  // Takes the migration's snapshot in the change queue and runs it.
+  platform::Task<void> runV2Migration(V2Migration migration);
 
   platform::Task<bool> adoptPulledActiveVault(std::string vaultId, std::string comparedChecksum,
                                               std::string fileText);

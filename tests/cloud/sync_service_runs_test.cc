@@ -71,13 +71,11 @@ TEST_F(SyncServiceRunsTest, ANewerRemoteIsTakenAsTheFileAndTheDataAfterTheLocalC
   EXPECT_EQ(titles(*vault_.vaultData()), std::vector<std::string>{"von B"});
   EXPECT_EQ(fake_.vaultText(copy), local);
   std::vector<std::string> seen = requestsSinceSetUp();
-  std::vector<std::string> expected = {"GET /api/vault/meta",
-                                       "PUT /api/vaults/" + copy,
-                                       "GET /api/vault",
-                                       "GET /api/vaults",
-                                       "PUT /api/registry",
-                                       "GET /api/vaults/" + work.id + "/meta",
-                                       "PUT /api/vaults/" + work.id};
+  std::vector<std::string> expected = {
+      "GET /api/vault/meta", "PUT /api/vaults/" + copy, "GET /api/vault", "GET /api/vaults",
+      // the migration check after the good run
+      "GET /api/vaults/default/manifest", "PUT /api/registry",
+      "GET /api/vaults/" + work.id + "/meta", "PUT /api/vaults/" + work.id};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(fake_.vaultName(work.id), "Beruf");
 }

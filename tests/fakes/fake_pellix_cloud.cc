@@ -164,14 +164,18 @@ ScriptedAnswer FakePellixCloud::vaultRequest(const FakeRequest& request, const s
   }
   if (!meta) return {.status = 200, .body = stored->second.text};
   if (stored->second.meta) return json(200, *stored->second.meta);
-  nlohmann::json envelope = nlohmann::json::parse(stored->second.text, nullptr, false);
+  return json(200, syncMetaOf(stored->second.text));
+}
+
+nlohmann::json FakePellixCloud::syncMetaOf(const std::string& text) {
+  nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
   nlohmann::json answer = nlohmann::json::object();
   if (envelope.is_object() && envelope.contains("sync") && envelope["sync"].is_object()) {
     for (const char* field : {"lastModified", "checksum", "deviceId"}) {
       if (envelope["sync"].contains(field)) answer[field] = envelope["sync"][field];
     }
   }
-  return json(200, answer);
+  return answer;
 }
 
 void FakePellixCloud::seedVault(const std::string& id, const std::string& text,

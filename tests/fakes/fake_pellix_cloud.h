@@ -106,6 +106,8 @@ class FakePellixCloud {
   // The value of a header of a logged request, its name compared without regard to case.
   static std::optional<std::string> header(const LoggedRequest& request, const std::string& name);
   static ScriptedAnswer json(int status, const nlohmann::json& body);
+  // The meta answer made from a vault file's "sync" block.
+  static nlohmann::json syncMetaOf(const std::string& text);
 
  private:
   struct Session {

@@ -426,8 +426,9 @@ platform::Task<void> finished() { co_return; }
 
 TEST_F(VaultServiceStateTest, V2MigrationStartsOnceWithACopyOfTheVaultKey) {
   std::vector<std::string> started;
-  auto migration = [&started](std::string vaultId, SecretBytes key) {
-    started.push_back(vaultId + ":" + std::to_string(key.size()));
+  auto migration = [&started](V2MigrationSnapshot snapshot) {
+    started.push_back(snapshot.vaultId + ":" + std::to_string(snapshot.key.size()) + ":" +
+                      std::to_string(snapshot.entries.size()));
     return finished();
   };
   service_->startV2Migration(migration);
@@ -436,7 +437,7 @@ TEST_F(VaultServiceStateTest, V2MigrationStartsOnceWithACopyOfTheVaultKey) {
   createVault();
   service_->startV2Migration(migration);
   service_->startV2Migration(migration);
-  EXPECT_EQ(started, std::vector<std::string>{"default:32"});
+  EXPECT_EQ(started, std::vector<std::string>{"default:32:0"});
   EXPECT_TRUE(service_->v2MigrationRunning());
   service_->finishV2Migration();
   EXPECT_FALSE(service_->v2MigrationRunning());
