@@ -1,0 +1,205 @@
+// The running program's window and tray under a window manager: the item a StatusNotifierWatcher
+// gets, its menu, the close button that hides to the tray, the tray that shows the window again
+// and "Beenden" that ends the program; without any tray host the close button ends it.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/running_program.h"
+#include "tests/support/child_process.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_server.h"
+
+namespace brimlode::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kItem[] = "org.kde.StatusNotifierItem";
+
+GDBusConnection* sessionBus() {
+  static GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  return bus;
+}
+
+// The reply of one call, or nothing when it fails.
+GVariant* call(const std::string& service, const std::string& path, const char* interface,
+               const char* method, GVariant* arguments) {
+  return g_dbus_connection_call_sync(sessionBus(), service.c_str(), path.c_str(), interface, method,
+                                     arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                                     nullptr);
+}
+
+GVariant* itemProperty(const std::string& service, const char* name) {
+  GVariant* reply = call(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                         g_variant_new("(ss)", kItem, name));
+  if (reply == nullptr) return nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  g_variant_unref(reply);
+  return value;
+}
+
+std::string stringProperty(const std::string& service, const char* name) {
+  GVariant* value = itemProperty(service, name);
+  if (value == nullptr) return "";
+  std::string text =
+      g_variant_get_type_string(value) == std::string("s")   ? g_variant_get_string(value, nullptr)
+      : g_variant_get_type_string(value) == std::string("o") ? g_variant_get_string(value, nullptr)
+                                                             : "";
+  g_variant_unref(value);
+  return text;
+}
+
+bool nameHasOwner(const std::string& name) {
+  GVariant* reply = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", g_variant_new("(s)", name.c_str()));
+  if (reply == nullptr) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+
+struct MenuRow {
+  int id = 0;
+  std::string label;
+  std::string type;
+};
+
+std::vector<MenuRow> menuLayout(const std::string& service, const std::string& path) {
+  std::vector<MenuRow> rows;
+  const char* properties[] = {nullptr};
+  GVariant* reply = call(service, path, "com.canonical.dbusmenu", "GetLayout",
+                         g_variant_new("(ii^as)", 0, -1, properties));
+  if (reply == nullptr) return rows;
+  GVariant* layout = g_variant_get_child_value(reply, 1);
+  GVariant* children = g_variant_get_child_value(layout, 2);
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    MenuRow row;
+    GVariant* childProperties = nullptr;
+    g_variant_get(child, "(i@a{sv}@av)", &row.id, &childProperties, nullptr);
+    const char* text = nullptr;
+    if (g_variant_lookup(childProperties, "label", "&s", &text)) row.label = text;
+    if (g_variant_lookup(childProperties, "type", "&s", &text)) row.type = text;
+    rows.push_back(row);
+    g_variant_unref(childProperties);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  g_variant_unref(layout);
+  g_variant_unref(reply);
+  return rows;
+}
+
+class DesktopProgramTest : public ::testing::Test {
+ protected:
+  DesktopProgramTest() {
+    server_.startWindowManager();
+    program_.setDisplay(server_.displayName());
+  }
+
+  int wmctrl(const std::vector<std::string>& arguments) {
+    ChildProcess::Options options;
+    options.argv = {"/usr/bin/wmctrl"};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    options.environment = {{"DISPLAY", server_.displayName()}};
+    ChildProcess tool(options);
+    return tool.waitForExit(10s).value_or(-1);
+  }
+
+  bool windowShown() {
+    return program_.xdotool({"search", "--onlyvisible", "--pid", std::to_string(program_.pid())})
+        .has_value();
+  }
+
+  PrivateXServer server_;
+  RunningProgram program_;
+};
+
+TEST_F(DesktopProgramTest, TheTrayItemHidesShowsAndQuits) {
+  const std::filesystem::path registrations = program_.home() / "registrations.txt";
+  ChildProcess::Options watcherOptions;
+  watcherOptions.argv = {"/usr/bin/python3",
+                         std::string(BRIMLODE_SOURCE_DIR) + "/tests/fakes/fake_tray_watcher.py",
+                         registrations.string()};
+  ChildProcess watcher(watcherOptions);
+  ASSERT_TRUE(pollUntil([] { return nameHasOwner("org.kde.StatusNotifierWatcher"); }, 10s));
+
+  program_.start();
+  ASSERT_TRUE(program_.window().has_value());
+  std::string service;
+  ASSERT_TRUE(pollUntil(
+      [&] {
+        std::ifstream in(registrations);
+        return static_cast<bool>(in >> service);
+      },
+      5s));
+
+  EXPECT_EQ(stringProperty(service, "Title"), "Brimlode");
+  EXPECT_EQ(stringProperty(service, "Status"), "Active");
+  EXPECT_EQ(stringProperty(service, "Id"), BRIMLODE_APP_ID);
+  const std::string iconName = stringProperty(service, "IconName");
+  EXPECT_TRUE(std::filesystem::path(iconName).is_absolute()) << iconName;
+  EXPECT_TRUE(std::filesystem::is_regular_file(iconName)) << iconName;
+  GVariant* toolTip = itemProperty(service, "ToolTip");
+  ASSERT_NE(toolTip, nullptr);
+  const char* toolTipTitle = nullptr;
+  g_variant_get_child(toolTip, 2, "&s", &toolTipTitle);
+  EXPECT_STREQ(toolTipTitle, "Brimlode — Passwort-Manager");
+  g_variant_unref(toolTip);
+  GVariant* pixmap = itemProperty(service, "IconPixmap");
+  ASSERT_NE(pixmap, nullptr);
+  ASSERT_GT(g_variant_n_children(pixmap), 0u);
+  g_variant_unref(pixmap);
+  GVariant* isMenu = itemProperty(service, "ItemIsMenu");
+  ASSERT_NE(isMenu, nullptr);
+  EXPECT_FALSE(g_variant_get_boolean(isMenu));
+  g_variant_unref(isMenu);
+
+  const std::string menuPath = stringProperty(service, "Menu");
+  const std::vector<MenuRow> menu = menuLayout(service, menuPath);
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_EQ(menu[0].label, "Öffnen");
+  EXPECT_EQ(menu[1].type, "separator");
+  EXPECT_EQ(menu[2].label, "Beenden");
+  EXPECT_NE(menu[0].id, menu[1].id);
+  EXPECT_NE(menu[1].id, menu[2].id);
+  EXPECT_NE(menu[0].id, menu[2].id);
+
+  ASSERT_EQ(wmctrl({"-c", "Brimlode"}), 0);
+  EXPECT_TRUE(pollUntil([&] { return !windowShown(); }, 5s));
+  EXPECT_TRUE(program_.running());
+
+  GVariant* activated =
+      call(service, "/StatusNotifierItem", kItem, "Activate", g_variant_new("(ii)", 0, 0));
+  ASSERT_NE(activated, nullptr);
+  g_variant_unref(activated);
+  EXPECT_TRUE(pollUntil([&] { return windowShown(); }, 5s));
+
+  GVariant* clicked =
+      call(service, menuPath, "com.canonical.dbusmenu", "Event",
+           g_variant_new("(isvu)", menu[2].id, "clicked", g_variant_new_string(""), 0u));
+  if (clicked != nullptr) g_variant_unref(clicked);
+  EXPECT_TRUE(pollUntil([&] { return !program_.running(); }, 5s));
+  EXPECT_TRUE(pollUntil([&] { return !nameHasOwner(service); }, 5s));
+}
+
+TEST_F(DesktopProgramTest, WithoutATrayHostTheCloseButtonEndsTheProgram) {
+  program_.start();
+  ASSERT_TRUE(program_.window().has_value());
+  ASSERT_EQ(wmctrl({"-c", "Brimlode"}), 0);
+  EXPECT_TRUE(pollUntil([&] { return !program_.running(); }, 10s));
+}
+
+}  // namespace
+}  // namespace brimlode::testing
