@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/running_program.h"
+#include "tests/launcher/fake_logind.h"
 #include "tests/support/child_process.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/x_server.h"
@@ -199,6 +200,27 @@ TEST_F(DesktopProgramTest, WithoutATrayHostTheCloseButtonEndsTheProgram) {
   ASSERT_TRUE(program_.window().has_value());
   ASSERT_EQ(wmctrl({"-c", "Brimlode"}), 0);
   EXPECT_TRUE(pollUntil([&] { return !program_.running(); }, 10s));
+}
+
+TEST_F(DesktopProgramTest, ASuspendFromLogindLocksUnderADelayInhibitorAndAForgedOneDoesNot) {
+  constexpr char kPassword[] = "Korrekt-Pferd-Batterie";
+  FakeLogind logind;
+  program_.setSystemBus(logind.busAddress());
+  ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
+  program_.start();
+  ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
+  ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
+  ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
+  ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
+  ASSERT_TRUE(pollUntil(
+      [&] { return logind.sleepInhibitorModes() == std::vector<std::string>{"delay"}; }, 10s));
+
+  logind.emitForgedPrepareForSleep(true);
+  EXPECT_FALSE(program_.waitForText("Entsperren", 2s));
+
+  logind.emitPrepareForSleep(true);
+  EXPECT_TRUE(program_.waitForText("Entsperren", 2s));
+  EXPECT_TRUE(pollUntil([&] { return logind.sleepInhibitorModes().empty(); }, 5s));
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ void RunningProgram::start() {
   options.argv = {fs::path(BRIMLODE_BUNDLE_DIR) / "pellix_installer"};
   options.environment = environment();
   if (!display_.empty()) options.environment.emplace_back("DISPLAY", display_);
+  if (!systemBus_.empty()) options.environment.emplace_back("DBUS_SYSTEM_BUS_ADDRESS", systemBus_);
   program_ = std::make_unique<ChildProcess>(options);
 }
 

@@ -36,6 +36,8 @@ class RunningProgram {
   Outcome vaultFixture(const std::vector<std::string>& arguments);
   // The program's display instead of the session's (a private one with a window manager).
   void setDisplay(std::string display) { display_ = std::move(display); }
+  // The program's system bus instead of the machine's (a private one with fake services).
+  void setSystemBus(std::string address) { systemBus_ = std::move(address); }
   void start();
   pid_t pid() const { return program_->pid(); }
   // Ends the program at once, as a crash or a kill would.
@@ -63,6 +65,7 @@ class RunningProgram {
   int sessionLock_;
   TempDir home_;
   std::string display_;
+  std::string systemBus_;
   std::unique_ptr<ChildProcess> program_;
 };
 
