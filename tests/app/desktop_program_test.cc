@@ -4,9 +4,11 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,28 +125,74 @@ class DesktopProgramTest : public ::testing::Test {
         .has_value();
   }
 
+  std::vector<std::string> toolLines(const std::vector<std::string>& argv) {
+    ChildProcess::Options options;
+    options.argv = argv;
+    options.environment = {{"DISPLAY", server_.displayName()}};
+    ChildProcess tool(options);
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = tool.readLine(10s)) lines.push_back(*line);
+    tool.waitForExit(10s);
+    return lines;
+  }
+
+  static bool hasLineWith(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != line.npos; });
+  }
+
+  static int field(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& line : lines) {
+      if (line.starts_with(prefix)) return std::stoi(line.substr(prefix.size()));
+    }
+    return -1000;
+  }
+
+  void startWatcher() {
+    ChildProcess::Options options;
+    options.argv = {"/usr/bin/python3",
+                    std::string(BRIMLODE_SOURCE_DIR) + "/tests/fakes/fake_tray_watcher.py",
+                    registrations_.string()};
+    watcher_ = std::make_unique<ChildProcess>(options);
+    ASSERT_TRUE(pollUntil([] { return nameHasOwner("org.kde.StatusNotifierWatcher"); }, 10s));
+  }
+
+  // The bus name of the first item registered with the watcher, within 5 s; empty without one.
+  std::string registeredItem() {
+    std::string service;
+    pollUntil(
+        [&] {
+          std::ifstream in(registrations_);
+          return static_cast<bool>(in >> service);
+        },
+        5s);
+    return service;
+  }
+
   PrivateXServer server_;
   RunningProgram program_;
+  std::filesystem::path registrations_ = program_.home() / "registrations.txt";
+  std::unique_ptr<ChildProcess> watcher_;
 };
 
 TEST_F(DesktopProgramTest, TheTrayItemHidesShowsAndQuits) {
-  const std::filesystem::path registrations = program_.home() / "registrations.txt";
-  ChildProcess::Options watcherOptions;
-  watcherOptions.argv = {"/usr/bin/python3",
-                         std::string(BRIMLODE_SOURCE_DIR) + "/tests/fakes/fake_tray_watcher.py",
-                         registrations.string()};
-  ChildProcess watcher(watcherOptions);
-  ASSERT_TRUE(pollUntil([] { return nameHasOwner("org.kde.StatusNotifierWatcher"); }, 10s));
-
+  startWatcher();
   program_.start();
-  ASSERT_TRUE(program_.window().has_value());
-  std::string service;
-  ASSERT_TRUE(pollUntil(
-      [&] {
-        std::ifstream in(registrations);
-        return static_cast<bool>(in >> service);
-      },
-      5s));
+  const std::optional<std::string> window = program_.window();
+  ASSERT_TRUE(window.has_value());
+  const std::string service = registeredItem();
+  ASSERT_FALSE(service.empty());
+
+  const std::vector<std::string> info = toolLines({"/usr/bin/xwininfo", "-id", *window});
+  EXPECT_NE(std::find(info.begin(), info.end(), "  Width: 480"), info.end());
+  EXPECT_NE(std::find(info.begin(), info.end(), "  Height: 720"), info.end());
+  // Centred in the 1280 x 1024 screen, give or take the window manager's frame.
+  EXPECT_NEAR(field(info, "  Absolute upper-left X:  "), 400, 40);
+  EXPECT_NEAR(field(info, "  Absolute upper-left Y:  "), 152, 40);
+  const std::vector<std::string> hints =
+      toolLines({"/usr/bin/xprop", "-id", *window, "WM_NORMAL_HINTS", "_NET_WM_NAME"});
+  EXPECT_TRUE(hasLineWith(hints, "program specified minimum size: 380 by 560"));
+  EXPECT_TRUE(hasLineWith(hints, "_NET_WM_NAME(UTF8_STRING) = \"Brimlode\""));
 
   EXPECT_EQ(stringProperty(service, "Title"), "Brimlode");
   EXPECT_EQ(stringProperty(service, "Status"), "Active");
@@ -186,6 +234,8 @@ TEST_F(DesktopProgramTest, TheTrayItemHidesShowsAndQuits) {
   ASSERT_NE(activated, nullptr);
   g_variant_unref(activated);
   EXPECT_TRUE(pollUntil([&] { return windowShown(); }, 5s));
+  EXPECT_FALSE(hasLineWith(toolLines({"/usr/bin/xprop", "-id", *window, "_NET_WM_STATE"}),
+                           "_NET_WM_STATE_SKIP_TASKBAR"));
 
   GVariant* clicked =
       call(service, menuPath, "com.canonical.dbusmenu", "Event",
@@ -221,6 +271,24 @@ TEST_F(DesktopProgramTest, ASuspendFromLogindLocksUnderADelayInhibitorAndAForged
   logind.emitPrepareForSleep(true);
   EXPECT_TRUE(program_.waitForText("Entsperren", 2s));
   EXPECT_TRUE(pollUntil([&] { return logind.sleepInhibitorModes().empty(); }, 5s));
+}
+
+TEST_F(DesktopProgramTest, StartedMinimizedTheWindowStaysHiddenUntilTheTrayOpensIt) {
+  const std::filesystem::path preferences =
+      program_.home() / ".local/share" / BRIMLODE_APP_ID / "preferences.json";
+  std::filesystem::create_directories(preferences.parent_path());
+  std::ofstream(preferences) << R"({"desktop_start_minimized_to_tray": true})";
+  startWatcher();
+  program_.start();
+  const std::string service = registeredItem();
+  ASSERT_FALSE(service.empty());
+
+  EXPECT_FALSE(pollUntil([&] { return windowShown(); }, 5s));
+  GVariant* activated =
+      call(service, "/StatusNotifierItem", kItem, "Activate", g_variant_new("(ii)", 0, 0));
+  ASSERT_NE(activated, nullptr);
+  g_variant_unref(activated);
+  EXPECT_TRUE(pollUntil([&] { return windowShown(); }, 5s));
 }
 
 }  // namespace
