@@ -273,6 +273,17 @@ TEST_F(DesktopProgramTest, ASuspendFromLogindLocksUnderADelayInhibitorAndAForged
   EXPECT_TRUE(pollUntil([&] { return logind.sleepInhibitorModes().empty(); }, 5s));
 }
 
+TEST_F(DesktopProgramTest, AWatcherThatAppearsLaterGetsTheItemAndTheCloseButtonThenHides) {
+  program_.start();
+  ASSERT_TRUE(program_.window().has_value());
+  startWatcher();
+  ASSERT_FALSE(registeredItem().empty());
+
+  ASSERT_EQ(wmctrl({"-c", "Brimlode"}), 0);
+  EXPECT_TRUE(pollUntil([&] { return !windowShown(); }, 5s));
+  EXPECT_FALSE(pollUntil([&] { return !program_.running(); }, 1s));
+}
+
 TEST_F(DesktopProgramTest, StartedMinimizedTheWindowStaysHiddenUntilTheTrayOpensIt) {
   const std::filesystem::path preferences =
       program_.home() / ".local/share" / BRIMLODE_APP_ID / "preferences.json";
