@@ -183,6 +183,7 @@ TEST_F(DesktopProgramTest, TheTrayItemHidesShowsAndQuits) {
   const std::string service = registeredItem();
   ASSERT_FALSE(service.empty());
 
+  EXPECT_TRUE(pollUntil([&] { return program_.xdotool({"getactivewindow"}) == window; }, 5s));
   const std::vector<std::string> info = toolLines({"/usr/bin/xwininfo", "-id", *window});
   EXPECT_NE(std::find(info.begin(), info.end(), "  Width: 480"), info.end());
   EXPECT_NE(std::find(info.begin(), info.end(), "  Height: 720"), info.end());
@@ -234,6 +235,7 @@ TEST_F(DesktopProgramTest, TheTrayItemHidesShowsAndQuits) {
   ASSERT_NE(activated, nullptr);
   g_variant_unref(activated);
   EXPECT_TRUE(pollUntil([&] { return windowShown(); }, 5s));
+  EXPECT_TRUE(pollUntil([&] { return program_.xdotool({"getactivewindow"}) == window; }, 5s));
   EXPECT_FALSE(hasLineWith(toolLines({"/usr/bin/xprop", "-id", *window, "_NET_WM_STATE"}),
                            "_NET_WM_STATE_SKIP_TASKBAR"));
 
@@ -255,7 +257,7 @@ TEST_F(DesktopProgramTest, WithoutATrayHostTheCloseButtonEndsTheProgram) {
 TEST_F(DesktopProgramTest, ASuspendFromLogindLocksUnderADelayInhibitorAndAForgedOneDoesNot) {
   constexpr char kPassword[] = "Korrekt-Pferd-Batterie";
   FakeLogind logind;
-  program_.setSystemBus(logind.busAddress());
+  program_.addEnvironment("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress());
   ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
   program_.start();
   ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
@@ -301,6 +303,35 @@ TEST_F(DesktopProgramTest, StartedMinimizedTheWindowStaysHiddenUntilTheTrayOpens
   g_variant_unref(activated);
   EXPECT_TRUE(pollUntil([&] { return windowShown(); }, 5s));
 }
+
+struct SandboxCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+class SandboxProgramTest : public DesktopProgramTest,
+                           public ::testing::WithParamInterface<SandboxCase> {};
+
+TEST_P(SandboxProgramTest, InsideASandboxPackageTheIconNameIsTheRelativeAssetPath) {
+  for (const auto& [name, value] : GetParam().environment) program_.addEnvironment(name, value);
+  startWatcher();
+  program_.start();
+  const std::string service = registeredItem();
+  ASSERT_FALSE(service.empty());
+  EXPECT_EQ(stringProperty(service, "IconName"), "assets/icons/app_icon.png");
+  GVariant* pixmap = itemProperty(service, "IconPixmap");
+  ASSERT_NE(pixmap, nullptr);
+  EXPECT_GT(g_variant_n_children(pixmap), 0u);
+  g_variant_unref(pixmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, SandboxProgramTest,
+    ::testing::Values(SandboxCase{"Flatpak", {{"FLATPAK_ID", BRIMLODE_APP_ID}}},
+                      SandboxCase{"Snap", {{"SNAP", "/snap/brimlode/1"}}},
+                      SandboxCase{"Both",
+                                  {{"FLATPAK_ID", BRIMLODE_APP_ID}, {"SNAP", "/snap/brimlode/1"}}}),
+    [](const ::testing::TestParamInfo<SandboxCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace brimlode::testing

@@ -76,7 +76,8 @@ void RunningProgram::start() {
   options.argv = {fs::path(BRIMLODE_BUNDLE_DIR) / "pellix_installer"};
   options.environment = environment();
   if (!display_.empty()) options.environment.emplace_back("DISPLAY", display_);
-  if (!systemBus_.empty()) options.environment.emplace_back("DBUS_SYSTEM_BUS_ADDRESS", systemBus_);
+  options.environment.insert(options.environment.end(), extraEnvironment_.begin(),
+                             extraEnvironment_.end());
   program_ = std::make_unique<ChildProcess>(options);
 }
 

@@ -36,8 +36,10 @@ class RunningProgram {
   Outcome vaultFixture(const std::vector<std::string>& arguments);
   // The program's display instead of the session's (a private one with a window manager).
   void setDisplay(std::string display) { display_ = std::move(display); }
-  // The program's system bus instead of the machine's (a private one with fake services).
-  void setSystemBus(std::string address) { systemBus_ = std::move(address); }
+  // A variable of the program's environment beside the ones of its home.
+  void addEnvironment(std::string name, std::string value) {
+    extraEnvironment_.emplace_back(std::move(name), std::move(value));
+  }
   void start();
   pid_t pid() const { return program_->pid(); }
   // Ends the program at once, as a crash or a kill would.
@@ -65,7 +67,7 @@ class RunningProgram {
   int sessionLock_;
   TempDir home_;
   std::string display_;
-  std::string systemBus_;
+  std::vector<std::pair<std::string, std::string>> extraEnvironment_;
   std::unique_ptr<ChildProcess> program_;
 };
 
