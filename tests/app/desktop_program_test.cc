@@ -275,6 +275,28 @@ TEST_F(DesktopProgramTest, ASuspendFromLogindLocksUnderADelayInhibitorAndAForged
   EXPECT_TRUE(pollUntil([&] { return logind.sleepInhibitorModes().empty(); }, 5s));
 }
 
+TEST_F(DesktopProgramTest, UnlockedBeforeClosingTheWindowReopensOnTheUnlockScreen) {
+  constexpr char kPassword[] = "Korrekt-Pferd-Batterie";
+  ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
+  startWatcher();
+  program_.start();
+  const std::string service = registeredItem();
+  ASSERT_FALSE(service.empty());
+  ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
+  ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
+  ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
+  ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
+
+  ASSERT_EQ(wmctrl({"-c", "Brimlode"}), 0);
+  ASSERT_TRUE(pollUntil([&] { return !windowShown(); }, 5s));
+  GVariant* activated =
+      call(service, "/StatusNotifierItem", kItem, "Activate", g_variant_new("(ii)", 0, 0));
+  ASSERT_NE(activated, nullptr);
+  g_variant_unref(activated);
+  ASSERT_TRUE(pollUntil([&] { return windowShown(); }, 5s));
+  EXPECT_TRUE(program_.waitForText("Entsperren", 5s));
+}
+
 TEST_F(DesktopProgramTest, AWatcherThatAppearsLaterGetsTheItemAndTheCloseButtonThenHides) {
   program_.start();
   ASSERT_TRUE(program_.window().has_value());
