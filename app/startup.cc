@@ -48,6 +48,11 @@ StartupHost programHost() {
         return *Glib::wrap(GTK_WINDOW(windows->data));
       },
       .run = [](Gtk::Widget& root) { engine::runApp(GTK_WIDGET(root.gobj())); },
+      .createDesktop =
+          [](AppObjects& objects) {
+            return std::make_unique<DesktopParts>(objects.vault, objects.clipboard,
+                                                  objects.preferences, objects.timers);
+          },
   };
 }
 
@@ -92,7 +97,15 @@ platform::Task<std::unique_ptr<RunningApp>> runStartup(
   }
   // 8.
   connectSyncToVault(objects.sync, objects.vault);
-  // 9, the window and tray, comes with the desktop window controller.
+  // 9. The suspend lock is in place once the parts exist; the window and tray may still fail.
+  if (host.createDesktop) {
+    try {
+      app->desktop = host.createDesktop(objects);
+      co_await app->desktop->controller().setUp();
+    } catch (...) {
+      logPassedOver("The desktop window and tray set-up");
+    }
+  }
   // 10.
   for (const auto& step : extensions.servicesStarted) {
     try {

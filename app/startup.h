@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app_objects.h"
+#include "app/desktop_host.h"
 #include "platform/async/task.h"
 #include "shell/platform_brightness.h"
 #include "shell/route_table.h"
@@ -21,6 +22,8 @@ struct StartupHost {
   std::function<std::unique_ptr<AppObjects>()> createObjects;
   std::function<Gtk::Window&()> window;
   std::function<void(Gtk::Widget& root)> run;
+  // The desktop window and tray over the host's plug-ins; none leaves step 9 out.
+  std::function<std::unique_ptr<DesktopParts>(AppObjects& objects)> createDesktop;
 };
 
 // The launcher's window and the engine's view.
@@ -29,6 +32,7 @@ StartupHost programHost();
 // What start-up leaves running: the objects, the routes and the root on the screen.
 struct RunningApp {
   std::unique_ptr<AppObjects> objects;
+  std::unique_ptr<DesktopParts> desktop;
   shell::RouteTable routes;
   std::unique_ptr<shell::PlatformBrightness> brightness;
   std::unique_ptr<shell::views::AppRootView> root;

@@ -76,6 +76,8 @@ void RunningProgram::start() {
   options.argv = {fs::path(BRIMLODE_BUNDLE_DIR) / "pellix_installer"};
   options.environment = environment();
   if (!display_.empty()) options.environment.emplace_back("DISPLAY", display_);
+  options.environment.insert(options.environment.end(), extraEnvironment_.begin(),
+                             extraEnvironment_.end());
   program_ = std::make_unique<ChildProcess>(options);
 }
 

@@ -36,6 +36,10 @@ class RunningProgram {
   Outcome vaultFixture(const std::vector<std::string>& arguments);
   // The program's display instead of the session's (a private one with a window manager).
   void setDisplay(std::string display) { display_ = std::move(display); }
+  // A variable of the program's environment beside the ones of its home.
+  void addEnvironment(std::string name, std::string value) {
+    extraEnvironment_.emplace_back(std::move(name), std::move(value));
+  }
   void start();
   pid_t pid() const { return program_->pid(); }
   // Ends the program at once, as a crash or a kill would.
@@ -63,6 +67,7 @@ class RunningProgram {
   int sessionLock_;
   TempDir home_;
   std::string display_;
+  std::vector<std::pair<std::string, std::string>> extraEnvironment_;
   std::unique_ptr<ChildProcess> program_;
 };
 

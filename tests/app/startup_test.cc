@@ -46,7 +46,8 @@ class StartupTest : public ::testing::Test {
                 [this](Gtk::Widget& root) {
                   window_->add(root);
                   ran_ = true;
-                }};
+                },
+            .createDesktop = nullptr};
   }
 
   void start() { app_ = brimlode::testing::runUntilComplete(runStartup(extensions_, host())); }
