@@ -53,6 +53,8 @@ class SettingsScreenTest : public ::testing::Test,
                             return std::make_unique<SheetScreen>();
                           },
                       .showAbout = [this] { ++aboutShown_; },
+                      .showChangeMasterPassword = [this] { ++changeShown_; },
+                      .showRecoveryCode = [this] { ++recoveryShown_; },
                   });
     page_->start();
     drainMainContext();
@@ -93,6 +95,8 @@ class SettingsScreenTest : public ::testing::Test,
   std::optional<SettingsScreen> page_;
   std::optional<SettingsPicker> sheet_;
   int aboutShown_ = 0;
+  int changeShown_ = 0;
+  int recoveryShown_ = 0;
 };
 
 TEST_F(SettingsScreenTest, PickersLabelTheirChoicesAndMarkTheCurrentOne) {
@@ -340,7 +344,8 @@ TEST_F(SettingsScreenTest, SectionsInThePagesOrderAndTheInfoRows) {
   }
   EXPECT_EQ(sections,
             (std::vector<std::string>{
-                "Sicherheit | Automatische Sperre | Zwischenablage leeren | Biometrie",
+                "Sicherheit | Automatische Sperre | Zwischenablage leeren | Biometrie | "
+                "Master-Passwort ändern | Recovery-Code",
                 "Darstellung | Erscheinungsbild", "Desktop | Beim Start in Tray minimieren",
                 "Datenschutz | Absturzberichte senden | Datenschutzerklaerung | AGB & "
                 "Nutzungsbedingungen",
@@ -349,6 +354,26 @@ TEST_F(SettingsScreenTest, SectionsInThePagesOrderAndTheInfoRows) {
   EXPECT_EQ(subtitle(Place::about), "Version 2.4.1");
   activate(Place::about);
   EXPECT_EQ(aboutShown_, 1);
+}
+
+TEST_F(SettingsScreenTest, TheSecurityDialogRowsOpenTheirDialogsAndFollowRecovery) {
+  make();
+  unlock();
+  drainMainContext();
+  int renders = 0;
+  platform::Subscription counting = page_->addListener([&renders] { ++renders; });
+  EXPECT_EQ(subtitle(Place::changeMasterPassword), "Neues Master-Passwort festlegen");
+  EXPECT_EQ(subtitle(Place::recoveryCode), "Inaktiv — aktivieren um Passwort-Verlust abzusichern");
+  const platform::SecretBytes code = runUntilComplete(vault_.enableRecoveryCode(
+      platform::SecretBytes::fromText(brimlode::testing::kMasterPassword)));
+  drainMainContext();
+  EXPECT_GT(renders, 0);
+  EXPECT_EQ(subtitle(Place::recoveryCode),
+            "Aktiv — 24-Wörter Code kann Master-Passwort zurücksetzen");
+  activate(Place::changeMasterPassword);
+  activate(Place::recoveryCode);
+  EXPECT_EQ(changeShown_, 1);
+  EXPECT_EQ(recoveryShown_, 1);
 }
 
 TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {
