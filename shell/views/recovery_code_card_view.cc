@@ -20,14 +20,14 @@ using platform::Task;
 
 namespace {
 
-constexpr int kCardWidth = 420;
-constexpr int kCardMaxHeight = 560;
+constexpr int kCardMinWidth = 360;
+constexpr int kCardMaxHeight = 640;
 
 Gtk::Label* wrappedLabel(const std::string& text) {
   auto* label = Gtk::make_managed<Gtk::Label>(text);
   label->set_xalign(0);
   label->set_line_wrap(true);
-  label->set_max_width_chars(44);
+  label->set_max_width_chars(40);
   return label;
 }
 
@@ -50,7 +50,8 @@ RecoveryCodeCard::RecoveryCodeCard(ScreenContext& context, core::VaultService& s
     : context_(context.forPart(alive_.weak())),
       service_(service),
       root_(Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16)) {
-  root_->set_size_request(kCardWidth, -1);
+  // At most 420 wide: the word grid and the wrapped texts stay within it.
+  root_->set_size_request(kCardMinWidth, -1);
   root_->pack_start(*titleLabel("Recovery-Code"), Gtk::PACK_SHRINK);
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

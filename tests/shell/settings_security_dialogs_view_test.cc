@@ -140,6 +140,14 @@ TEST_F(SettingsSecurityDialogsTest, RecoveryCardEnablesRegeneratesAndDisables) {
   EXPECT_FALSE(vault_.isRecoveryEnabled());
   EXPECT_EQ(page_->rowSubtitle(Place::recoveryCode)->get_text(),
             "Inaktiv — aktivieren um Passwort-Verlust abzusichern");
+
+  // Turned off, it can be turned on again.
+  open(Place::recoveryCode);
+  card = top<RecoveryCodeCard>();
+  EXPECT_EQ(card->statusLabel()->get_text(), "Recovery inaktiv");
+  runCardAction(*card, RecoveryCodeAction::enable, kMasterPassword);
+  EXPECT_TRUE(card->state().shownCode.has_value());
+  EXPECT_TRUE(vault_.isRecoveryEnabled());
 }
 
 TEST(ChangeMasterPasswordFormTest, ChecksTheThreeFieldsTogether) {

@@ -1,4 +1,5 @@
-// The settings page over an unlocked vault, each of its pickers and the about dialog.
+// The settings page over an unlocked vault, each of its pickers, the about dialog, the recovery
+// card in its three forms, its password prompt and the change of the master password.
 #include <gtkmm/bin.h>
 #include <gtkmm/button.h>
 
@@ -6,6 +7,9 @@
 #include <vector>
 
 #include "shell/views/about_dialog.h"
+#include "shell/views/change_master_password_dialog.h"
+#include "shell/views/password_field.h"
+#include "shell/views/recovery_code_card_view.h"
 #include "shell/views/settings_picker_sheet.h"
 #include "shell/views/settings_screen_view.h"
 #include "shell/views/window_shell.h"
@@ -112,6 +116,98 @@ GalleryScene aboutScene(Gtk::Window&) {
 }
 
 const GalleryRegistration about{{"settings-about", 420, 480, aboutScene}};
+
+platform::SecretBytes masterPassword() {
+  return platform::SecretBytes::fromText(brimlode::testing::kMasterPassword);
+}
+
+// Recovery as the scene needs it, whatever an earlier scene left.
+void setRecovery(core::VaultService& vault, bool enabled) {
+  brimlode::testing::runUntilComplete(vault.waitForBackgroundUnlock());
+  if (vault.isRecoveryEnabled() == enabled) return;
+  if (enabled) {
+    (void)brimlode::testing::runUntilComplete(vault.enableRecoveryCode(masterPassword()));
+  } else {
+    brimlode::testing::runUntilComplete(vault.disableRecoveryCode(masterPassword()));
+  }
+}
+
+template <typename Screen>
+Screen* topScreen(SettingsStage& stage) {
+  return dynamic_cast<Screen*>(stage.shell.navigator().top()->screen());
+}
+
+PasswordField* passwordFieldBelow(Gtk::Widget& root) {
+  if (auto* field = dynamic_cast<PasswordField*>(&root)) return field;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (PasswordField* field = passwordFieldBelow(*child)) return field;
+    }
+  }
+  return nullptr;
+}
+
+// The recovery card over the page with recovery on or off.
+std::pair<std::shared_ptr<SettingsStage>, RecoveryCodeCard*> recoveryCard(Gtk::Window& window,
+                                                                          bool enabled) {
+  auto stage = std::make_shared<SettingsStage>(window);
+  setRecovery(stage->services.vault_, enabled);
+  showRecoveryCodeCard(stage->page->controller().context(), stage->services.vault_);
+  brimlode::testing::drainMainContext();
+  return {stage, topScreen<RecoveryCodeCard>(*stage)};
+}
+
+const GalleryRegistration recoveryActive{
+    {"settings-recovery-active", 480, 720, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, true);
+       return GalleryScene{nullptr, card->actionButton(RecoveryCodeAction::regenerate), stage};
+     }}};
+
+const GalleryRegistration recoveryPrompt{
+    {"settings-recovery-prompt", 480, 720, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, true);
+       card->run(RecoveryCodeAction::regenerate);
+       brimlode::testing::drainMainContext();
+       auto* prompt = topScreen<WidgetScreen>(*stage);
+       return GalleryScene{nullptr, &passwordFieldBelow(prompt->widget())->entry(), stage};
+     }}};
+
+// The words of a freshly made code, shown once.
+const GalleryRegistration recoveryCode{
+    {"settings-recovery-code", 480, 960, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, true);
+       card->run(RecoveryCodeAction::regenerate);
+       brimlode::testing::drainMainContext();
+       auto* prompt = topScreen<WidgetScreen>(*stage);
+       PasswordField* field = passwordFieldBelow(prompt->widget());
+       field->entry().set_text(brimlode::testing::kMasterPassword);
+       field->entry().activate();
+       brimlode::testing::iterateMainContextWhile([card = card] { return card->state().isBusy; });
+       brimlode::testing::drainMainContext();
+       return GalleryScene{nullptr, &card->closeButton(), stage};
+     }}};
+
+// Last: recovery is turned on by the scenes above in each theme.
+const GalleryRegistration recoveryInactive{
+    {"settings-recovery-inactive", 480, 720, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, false);
+       return GalleryScene{nullptr, card->actionButton(RecoveryCodeAction::enable), stage};
+     }}};
+
+// The change dialog after a press of "Ändern" with an empty current password and a new one
+// that the policy refuses.
+const GalleryRegistration changePassword{
+    {"settings-change-master-password", 480, 720, [](Gtk::Window& window) {
+       auto stage = std::make_shared<SettingsStage>(window);
+       showChangeMasterPasswordDialog(stage->page->controller().context(), stage->services.vault_,
+                                      stage->services.biometric_);
+       brimlode::testing::drainMainContext();
+       auto* dialog = topScreen<ChangeMasterPasswordDialog>(*stage);
+       dialog->newField().entry().set_text("abcdefghijk1");
+       dialog->confirmField().entry().set_text("abcdefghijk");
+       dialog->changeButton().clicked();
+       return GalleryScene{nullptr, &dialog->currentField().entry(), stage};
+     }}};
 
 }  // namespace
 }  // namespace brimlode::shell::views::gallery
