@@ -376,6 +376,22 @@ TEST_F(SettingsScreenTest, TheSecurityDialogRowsOpenTheirDialogsAndFollowRecover
   EXPECT_EQ(recoveryShown_, 1);
 }
 
+TEST_F(SettingsScreenTest, TheExportSheetClosesBeforeTheChosenExportRuns) {
+  make();
+  std::vector<std::string> ran;
+  page_->openPicker(
+      exportFormatPicker([&] { ran.push_back("vault after " + screen_.navigation.back()); },
+                         [&] { ran.push_back("csv after " + screen_.navigation.back()); }));
+  ASSERT_TRUE(sheet_);
+  EXPECT_EQ(sheet_->title, "Tresor exportieren");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Verschlüsselt (.vault)",
+                                                "Klartext-CSV (Bitwarden-Format)"}));
+  EXPECT_EQ(sheet_->options[1].subtitle, "Für Migration — Passwörter im Klartext!");
+  EXPECT_TRUE(sheet_->options[1].dangerIcon);
+  runUntilComplete(sheet_->choose(1));
+  EXPECT_EQ(ran, (std::vector<std::string>{"csv after pop SettingsPickerSheet"}));
+}
+
 TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {
   bool shown = true;
   page_.emplace(

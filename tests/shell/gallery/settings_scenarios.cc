@@ -92,6 +92,11 @@ const GalleryRegistration appearance{
        return pickerScene(window, [](SettingsScreen& page) { return page.appearancePicker(); });
      }}};
 
+const GalleryRegistration exportFormats{
+    {"settings-export-sheet", 480, 720, [](Gtk::Window& window) {
+       return pickerScene(window, [](SettingsScreen&) { return exportFormatPicker({}, {}); });
+     }}};
+
 // The last button below `widget` (the dialog's "Schließen").
 Gtk::Widget* lastButton(Gtk::Widget& widget) {
   Gtk::Widget* found = dynamic_cast<Gtk::Button*>(&widget);
