@@ -109,6 +109,15 @@ void SettingsScreen::dispose() {
   alive_.revoke();
   vaultWatch_.reset();
   themeSubscription_ = {};
+  followed_.clear();
+}
+
+void SettingsScreen::follow(
+    const std::function<platform::Subscription(std::function<void()>)>& addListener) {
+  const platform::WeakLivenessToken shown = context_.liveness();
+  followed_.push_back(addListener([this, shown] {
+    if (shown.alive()) notify();
+  }));
 }
 
 SettingsVaultValues SettingsScreen::vaultValues() const {

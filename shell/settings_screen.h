@@ -150,6 +150,8 @@ class SettingsScreen final : public BiometricSettingsHost {
   platform::Task<void> setStartMinimizedToTray(bool on);
   platform::Task<void> setCrashReportsEnabled(bool on);
   platform::Task<void> toggleBiometric(bool on);
+  // Renders the page again on each change that `addListener` reports, while the page is shown.
+  void follow(const std::function<platform::Subscription(std::function<void()>)>& addListener);
   // Opens "https://" + the web host + path in the external browser.
   void openWebPage(const std::string& path);
   // "Tresor sperren": every open vault.
@@ -180,6 +182,7 @@ class SettingsScreen final : public BiometricSettingsHost {
   ScreenState changes_;
   std::optional<SelectiveWatch<SettingsVaultValues>> vaultWatch_;
   platform::Subscription themeSubscription_;
+  std::vector<platform::Subscription> followed_;
 };
 
 }  // namespace brimlode::shell

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/async/unhandled_exception.h"
+#include "shell/bridge_status.h"
 #include "tests/core/support/vault_management_fixture.h"
+#include "tests/fakes/fake_bridge_status.h"
 #include "tests/fakes/recording_screen_context.h"
 #include "tests/shell/unlock_screen_fixture.h"
 #include "tests/support/failing_file_system.h"
@@ -390,6 +392,56 @@ TEST_F(SettingsScreenTest, TheExportSheetClosesBeforeTheChosenExportRuns) {
   EXPECT_TRUE(sheet_->options[1].dangerIcon);
   runUntilComplete(sheet_->choose(1));
   EXPECT_EQ(ran, (std::vector<std::string>{"csv after pop SettingsPickerSheet"}));
+}
+
+TEST_F(SettingsScreenTest, TheAutofillRowFollowsTheBridgeAndOpensItsDialog) {
+  brimlode::testing::FakeBridgeStatus bridge;
+  int dialogs = 0;
+  page_.emplace(
+      screen_.context(),
+      SettingsScreenOptions{.registrations = {browserAutofillRow(
+                                bridge, [&](SettingsScreen&, BridgeStatus&) { ++dialogs; })}},
+      SettingsScreen::ViewHooks{});
+  int renders = 0;
+  platform::Subscription counting = page_->addListener([&renders] { ++renders; });
+  struct Case {
+    bool running, registered;
+    size_t connections;
+    const char* row;
+    const char* state;
+    const char* registration;
+  };
+  const Case cases[] = {
+      {false, true, 0, "Nicht gestartet", "Nicht gestartet", "Registriert"},
+      {true, true, 1, "Aktiv • Browser registriert • 1 Verbindung", "Aktiv (Port 4711)",
+       "Registriert"},
+      {true, false, 2, "Aktiv • NMH nicht gefunden • 2 Verbindungen", "Aktiv (Port 4711)",
+       "Nicht registriert"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    bridge.running = c.running;
+    bridge.registered = c.registered;
+    bridge.connections = c.connections;
+    const int before = renders;
+    bridge.change();
+    EXPECT_EQ(renders, before + 1);
+    EXPECT_EQ(subtitle(Place::browserAutofill), c.row);
+    const BridgeStatusDialogContent dialog = bridgeStatusDialogContent(bridge);
+    EXPECT_EQ(dialog.bridgeState, c.state);
+    EXPECT_EQ(dialog.registration, c.registration);
+    EXPECT_EQ(dialog.connections, std::to_string(c.connections));
+    EXPECT_EQ(dialog.help.starts_with("Die Browser-Erweiterung wurde automatisch registriert."),
+              c.registered);
+    EXPECT_EQ(dialog.help.find("browser_extension/native_host/") != std::string::npos,
+              !c.registered);
+  }
+  activate(Place::browserAutofill);
+  EXPECT_EQ(dialogs, 1);
+  page_->dispose();
+  const int before = renders;
+  bridge.change();
+  EXPECT_EQ(renders, before);
 }
 
 TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {

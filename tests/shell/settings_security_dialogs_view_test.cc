@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "shell/views/bridge_status_dialog.h"
 #include "shell/views/change_master_password_dialog.h"
 #include "shell/views/password_field.h"
 #include "shell/views/recovery_code_card_view.h"
 #include "shell/views/settings_screen_view.h"
+#include "tests/fakes/fake_bridge_status.h"
 #include "tests/shell/services_window_fixture.h"
 #include "tests/shell/view_test_support.h"
 
@@ -223,6 +225,34 @@ TEST_F(SettingsSecurityDialogsTest, ChangeDialogKeepsTextsOnAWrongPasswordAndCha
       std::exception);
   runUntilComplete(vault_.unlockWithPassword(platform::SecretBytes::fromText(kNewPassword)));
   EXPECT_TRUE(vault_.isUnlocked());
+}
+
+TEST_F(SettingsSecurityDialogsTest, TheBridgeDialogShowsTheStateAndClosesWithOk) {
+  brimlode::testing::FakeBridgeStatus bridge;
+  bridge.running = true;
+  bridge.connections = 2;
+  page_ = pushPage<SettingsScreenView>([&bridge](ScreenContext& context) {
+    return std::make_unique<SettingsScreenView>(
+        context, SettingsScreenOptions{
+                     .registrations = {browserAutofillRow(bridge, &showBridgeStatusDialog)}});
+  });
+  EXPECT_EQ(page_->rowSubtitle(Place::browserAutofill)->get_text(),
+            "Aktiv • NMH nicht gefunden • 2 Verbindungen");
+  bridge.connections = 1;
+  bridge.registered = true;
+  bridge.change();
+  drainMainContext();
+  EXPECT_EQ(page_->rowSubtitle(Place::browserAutofill)->get_text(),
+            "Aktiv • Browser registriert • 1 Verbindung");
+  open(Place::browserAutofill);
+  auto* dialog = top<WidgetScreen>();
+  ASSERT_EQ(dialog->typeName(), "BridgeStatusDialog");
+  EXPECT_TRUE(containsText(dialog->widget(), "Bridge-Status"));
+  EXPECT_TRUE(containsText(dialog->widget(), "Aktiv (Port 4711)"));
+  EXPECT_TRUE(containsText(dialog->widget(), "Registriert"));
+  buttonLabelled(dialog->widget(), "OK")->clicked();
+  drainMainContext();
+  EXPECT_EQ(top<SettingsScreenView>(), page_);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "shell/views/about_dialog.h"
+#include "shell/views/bridge_status_dialog.h"
 #include "shell/views/change_master_password_dialog.h"
 #include "shell/views/password_field.h"
 #include "shell/views/recovery_code_card_view.h"
 #include "shell/views/settings_picker_sheet.h"
 #include "shell/views/settings_screen_view.h"
 #include "shell/views/window_shell.h"
+#include "tests/fakes/fake_bridge_status.h"
 #include "tests/shell/gallery/screenshot_gallery.h"
 #include "tests/shell/unlock_screen_fixture.h"
 
@@ -121,6 +123,22 @@ GalleryScene aboutScene(Gtk::Window&) {
 }
 
 const GalleryRegistration about{{"settings-about", 420, 480, aboutScene}};
+
+// The bridge without its browser registration: the help for a manual installation.
+const GalleryRegistration bridgeDialog{
+    {"settings-bridge-status", 480, 720, [](Gtk::Window& window) {
+       auto stage = std::make_shared<SettingsStage>(window);
+       auto bridge = std::make_shared<brimlode::testing::FakeBridgeStatus>();
+       bridge->running = true;
+       bridge->connections = 2;
+       showBridgeStatusDialog(stage->page->controller(), *bridge);
+       brimlode::testing::drainMainContext();
+       auto* dialog = dynamic_cast<WidgetScreen*>(stage->shell.navigator().top()->screen());
+       // The bridge goes last, after the page that shows it.
+       auto held = std::make_shared<std::pair<std::shared_ptr<brimlode::testing::FakeBridgeStatus>,
+                                              std::shared_ptr<SettingsStage>>>(bridge, stage);
+       return GalleryScene{nullptr, lastButton(dialog->widget()), held};
+     }}};
 
 platform::SecretBytes masterPassword() {
   return platform::SecretBytes::fromText(brimlode::testing::kMasterPassword);
