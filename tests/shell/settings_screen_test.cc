@@ -11,6 +11,7 @@
 
 #include "platform/async/unhandled_exception.h"
 #include "shell/bridge_status.h"
+#include "shell/settings_route_rows.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/fake_bridge_status.h"
 #include "tests/fakes/recording_screen_context.h"
@@ -442,6 +443,28 @@ TEST_F(SettingsScreenTest, TheAutofillRowFollowsTheBridgeAndOpensItsDialog) {
   const int before = renders;
   bridge.change();
   EXPECT_EQ(renders, before);
+}
+
+TEST_F(SettingsScreenTest, RouteRowsComeWithTheirPagesAndOpenThem) {
+  screen_.routes.registerPage("/sharing", [](ScreenContext&, const std::any&) {
+    return std::make_unique<brimlode::testing::RecordingScreenContext::Screen>();
+  });
+  page_.emplace(screen_.context(),
+                SettingsScreenOptions{.registrations = settingsRouteRows({"/sharing", "/other"})},
+                SettingsScreen::ViewHooks{});
+  EXPECT_EQ(page_->rows().at(Place::syncSetup), nullptr);
+  EXPECT_EQ(subtitle(Place::vaultSharing), "Tresor mit anderen teilen");
+  activate(Place::vaultSharing);
+  drainMainContext();
+  EXPECT_EQ(screen_.navigation, (std::vector<std::string>{"push /sharing"}));
+
+  core::VaultMeta shared{.name = "Team", .isShared = true, .role = "owner"};
+  EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Besitzer");
+  shared.role = "member";
+  EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Mitglied");
+  shared.role.reset();
+  EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Mitglied");
+  EXPECT_EQ(vaultSharingSubtitle(std::nullopt), "Tresor mit anderen teilen");
 }
 
 TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {
