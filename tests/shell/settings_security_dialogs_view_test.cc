@@ -7,6 +7,7 @@
 #include "shell/views/password_field.h"
 #include "shell/views/recovery_code_card_view.h"
 #include "shell/views/settings_screen_view.h"
+#include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/fake_bridge_status.h"
 #include "tests/shell/services_window_fixture.h"
 #include "tests/shell/view_test_support.h"
@@ -181,6 +182,8 @@ TEST(ChangeMasterPasswordFormTest, ChecksTheThreeFieldsTogether) {
 TEST_F(SettingsSecurityDialogsTest, ChangeDialogKeepsTextsOnAWrongPasswordAndChangesOnTheRight) {
   EXPECT_EQ(page_->rowSubtitle(Place::changeMasterPassword)->get_text(),
             "Neues Master-Passwort festlegen");
+  brimlode::testing::FakeFirmVaultCreator firmVaults;
+  runUntilComplete(vault_.addVault("Zweiter", false, firmVaults));
   open(Place::changeMasterPassword);
   ChangeMasterPasswordDialog* dialog = top<ChangeMasterPasswordDialog>();
   ASSERT_NE(dialog, nullptr);
@@ -219,12 +222,14 @@ TEST_F(SettingsSecurityDialogsTest, ChangeDialogKeepsTextsOnAWrongPasswordAndCha
   drainMainContext();
   EXPECT_EQ(snackText(), "Master-Passwort geändert");
 
+  // The changed vault opens with the new password only; the second one keeps the old.
+  const std::string changed = vault_.currentVault()->name;
   vault_.lockAll();
-  EXPECT_THROW(
-      runUntilComplete(vault_.unlockWithPassword(platform::SecretBytes::fromText(kMasterPassword))),
-      std::exception);
   runUntilComplete(vault_.unlockWithPassword(platform::SecretBytes::fromText(kNewPassword)));
-  EXPECT_TRUE(vault_.isUnlocked());
+  EXPECT_EQ(vault_.currentVault()->name, changed);
+  vault_.lockAll();
+  runUntilComplete(vault_.unlockWithPassword(platform::SecretBytes::fromText(kMasterPassword)));
+  EXPECT_EQ(vault_.currentVault()->name, "Zweiter");
 }
 
 TEST_F(SettingsSecurityDialogsTest, TheBridgeDialogShowsTheStateAndClosesWithOk) {
