@@ -5,6 +5,8 @@
 #include "engine/lifecycle.h"
 #include "platform/async/timers.h"
 #include "platform/clock.h"
+#include "shell/bridge_status.h"
+#include "shell/views/bridge_status_dialog.h"
 
 namespace brimlode::app {
 namespace {
@@ -14,6 +16,18 @@ bridge::BrowserBridge& processBridge() {
                                         engine::executableDirectory());
   return instance;
 }
+
+// The settings page's view of the process's bridge.
+class ProcessBridgeStatus final : public shell::BridgeStatus {
+ public:
+  bool isRunning() const override { return processBridge().isRunning(); }
+  std::optional<int> port() const override { return processBridge().port(); }
+  bool registrationFound() const override { return processBridge().manifestsInstalled(); }
+  size_t connectionCount() const override { return processBridge().connectionCount(); }
+  platform::Subscription addListener(std::function<void()> listener) override {
+    return processBridge().addListener(std::move(listener));
+  }
+};
 
 }  // namespace
 
@@ -27,6 +41,9 @@ void addBrowserBridge(shell::views::ShellExtensions& extensions) {
   });
   // With the bridge the browser extension can reach the program: the home screen may offer it.
   extensions.homeStartTasks.browserBridge = true;
+  static ProcessBridgeStatus status;
+  extensions.settingsRows.push_back(
+      shell::browserAutofillRow(status, &shell::views::showBridgeStatusDialog));
 }
 
 }  // namespace brimlode::app

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/recovery/master_password_policy.h"
 #include "platform/network_error.h"
 #include "shell/failure_message.h"
 
@@ -33,6 +34,26 @@ Task<void> renewBiometricKeys(const core::VaultService& service,
 }
 
 }  // namespace
+
+ChangeMasterPasswordErrors checkChangeMasterPasswordForm(std::string_view current,
+                                                         std::string_view newPassword,
+                                                         std::string_view confirmation) {
+  constexpr char kRequired[] = "Pflichtfeld";
+  ChangeMasterPasswordErrors errors;
+  if (current.empty()) errors.current = kRequired;
+  if (newPassword.empty()) {
+    errors.newPassword = kRequired;
+  } else {
+    for (const std::string& message : core::checkMasterPasswordPolicy(newPassword)) {
+      if (core::isBlockingPolicyMessage(message)) {
+        errors.newPassword = message;
+        break;
+      }
+    }
+  }
+  if (confirmation != newPassword) errors.confirmation = "Stimmt nicht überein";
+  return errors;
+}
 
 std::string masterPasswordChangeFailureText(const std::exception_ptr& failure) {
   try {

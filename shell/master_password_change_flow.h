@@ -1,7 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/biometric/biometric_key_renewal.h"
 #include "core/service/vault_service.h"
@@ -25,6 +27,19 @@ class ChangeMasterPasswordDialogView {
   virtual void clearFields() = 0;
   virtual void close() = 0;
 };
+
+// The messages under the three fields after "Ändern", all checked together; none where a field
+// passes. The new password gets the first blocking message of the master-password policy.
+struct ChangeMasterPasswordErrors {
+  std::optional<std::string> current;
+  std::optional<std::string> newPassword;
+  std::optional<std::string> confirmation;
+
+  bool valid() const { return !current && !newPassword && !confirmation; }
+};
+ChangeMasterPasswordErrors checkChangeMasterPasswordForm(std::string_view current,
+                                                         std::string_view newPassword,
+                                                         std::string_view confirmation);
 
 // The notice for a failed change: the message of a VaultServiceException, else a text for a
 // connection failure, a time-out or anything else.

@@ -54,7 +54,35 @@ Task<void> chooseThenClose(std::function<Task<void>(size_t)> choose, size_t inde
   if (Navigator* navigator = sheet.navigator()) navigator->pop();
 }
 
+Task<void> finished() { co_return; }
+
+// Closes the sheet unless it has gone meanwhile, then runs the choice.
+Task<void> closeThenChoose(std::function<Task<void>(size_t)> choose, size_t index,
+                           ScreenContext sheet) {
+  if (Navigator* navigator = sheet.navigator()) navigator->pop();
+  co_await choose(index);
+}
+
 }  // namespace
+
+SettingsPicker exportFormatPicker(std::function<void()> encrypted, std::function<void()> csv) {
+  SettingsPicker picker{.title = "Tresor exportieren", .closeBeforeChoice = true};
+  picker.options = {
+      {.label = "Verschlüsselt (.vault)",
+       .subtitle = "Empfohlen — nur mit Master-Passwort lesbar",
+       .iconName = "security-high-symbolic"},
+      {.label = "Klartext-CSV (Bitwarden-Format)",
+       .subtitle = "Für Migration — Passwörter im Klartext!",
+       .iconName = "dialog-warning-symbolic",
+       .dangerIcon = true},
+  };
+  picker.choose = [encrypted = std::move(encrypted), csv = std::move(csv)](size_t index) {
+    const std::function<void()>& run = index == 0 ? encrypted : csv;
+    if (run) run();
+    return finished();
+  };
+  return picker;
+}
 
 SettingsScreen::SettingsScreen(const ScreenContext& context, SettingsScreenOptions options,
                                ViewHooks hooks)
@@ -81,6 +109,15 @@ void SettingsScreen::dispose() {
   alive_.revoke();
   vaultWatch_.reset();
   themeSubscription_ = {};
+  followed_.clear();
+}
+
+void SettingsScreen::follow(
+    const std::function<platform::Subscription(std::function<void()>)>& addListener) {
+  const platform::WeakLivenessToken shown = context_.liveness();
+  followed_.push_back(addListener([this, shown] {
+    if (shown.alive()) notify();
+  }));
 }
 
 SettingsVaultValues SettingsScreen::vaultValues() const {
@@ -94,6 +131,7 @@ SettingsVaultValues SettingsScreen::vaultValues() const {
     values.settings.emplace(data->settings.autoLockMinutes, data->settings.clipboardClearSeconds);
   }
   values.vaults = vault.vaults();
+  values.recoveryEnabled = vault.isRecoveryEnabled();
   return values;
 }
 
@@ -194,8 +232,10 @@ void SettingsScreen::openPicker(SettingsPicker picker) {
       RouteKind::bottomSheet, {},
       [pickerSheet = hooks_.pickerSheet, picker = std::move(picker)](ScreenContext& sheet) {
         SettingsPicker closing = picker;
-        closing.choose = [choose = picker.choose, sheet](size_t index) {
-          return chooseThenClose(choose, index, sheet);
+        closing.choose = [choose = picker.choose, first = picker.closeBeforeChoice,
+                          sheet](size_t index) {
+          return first ? closeThenChoose(choose, index, sheet)
+                       : chooseThenClose(choose, index, sheet);
         };
         return pickerSheet(sheet, std::move(closing));
       });
@@ -250,6 +290,10 @@ void SettingsScreen::openWebPage(const std::string& path) {
   if (LinkOpener* links = context_.linkOpener()) links->open("https://" + options_.webHost + path);
 }
 
+void SettingsScreen::showDialog(const std::function<void()>& show) const {
+  if (shown() && show) show();
+}
+
 void SettingsScreen::lockVaults() { services_.vault.lockAll(); }
 
 void SettingsScreen::setBiometricEnabled(bool enabled) {
@@ -293,6 +337,21 @@ void SettingsScreen::registerOwnRows() {
                  SettingsRow::Switch{
                      .value = [this] { return state_.biometricEnabled; },
                      .toggle = [this](bool on) { platform::spawn(toggleBiometric(on)); }}});
+  rows_.add({.place = Place::changeMasterPassword,
+             .iconName = "dialog-password-symbolic",
+             .title = "Master-Passwort ändern",
+             .subtitle = [] { return "Neues Master-Passwort festlegen"; },
+             .activate = [this] { showDialog(hooks_.showChangeMasterPassword); }});
+  rows_.add({.place = Place::recoveryCode,
+             .iconName = "view-refresh-symbolic",
+             .title = "Recovery-Code",
+             .subtitle =
+                 [this] {
+                   return services_.vault.isRecoveryEnabled()
+                              ? "Aktiv — 24-Wörter Code kann Master-Passwort zurücksetzen"
+                              : "Inaktiv — aktivieren um Passwort-Verlust abzusichern";
+                 },
+             .activate = [this] { showDialog(hooks_.showRecoveryCode); }});
   rows_.add({.place = Place::appearance,
              .iconName = "applications-graphics-symbolic",
              .title = "Erscheinungsbild",
@@ -332,10 +391,7 @@ void SettingsScreen::registerOwnRows() {
              .iconName = "help-about-symbolic",
              .title = "Über Brimlode",
              .subtitle = [this] { return "Version " + state_.appVersion; },
-             .activate =
-                 [this] {
-                   if (shown() && hooks_.showAbout) hooks_.showAbout();
-                 }});
+             .activate = [this] { showDialog(hooks_.showAbout); }});
   rows_.add({.place = Place::lockVault,
              .iconName = "changes-prevent-symbolic",
              .title = "Tresor sperren",

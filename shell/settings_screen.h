@@ -59,6 +59,7 @@ struct SettingsVaultValues {
   // history, whose passwords the page keeps no copy of).
   std::optional<std::pair<int64_t, int64_t>> settings;
   std::vector<core::VaultMeta> vaults;
+  bool recoveryEnabled = false;
 
   bool operator==(const SettingsVaultValues&) const = default;
 };
@@ -67,6 +68,8 @@ struct SettingsPickerOption {
   std::string label{};
   std::string subtitle{};  // empty: none
   bool current = false;
+  const char* iconName = nullptr;  // none: no leading icon
+  bool dangerIcon = false;         // the icon in the error colour
 };
 
 // The choices of one picker sheet. `choose` runs the choice of an option; the sheet closes once
@@ -75,7 +78,13 @@ struct SettingsPicker {
   std::string title{};
   std::vector<SettingsPickerOption> options{};
   std::function<platform::Task<void>(size_t index)> choose{};
+  // The sheet closes before the choice runs (a choice that opens dialogs of its own).
+  bool closeBeforeChoice = false;
 };
+
+// "Tresor exportieren": the encrypted backup (recommended) or the plain-text CSV, each run once
+// the sheet has closed.
+SettingsPicker exportFormatPicker(std::function<void()> encrypted, std::function<void()> csv);
 
 class SettingsScreen;
 // Adds a subsystem's rows to a page that is being made.
@@ -98,6 +107,9 @@ class SettingsScreen final : public BiometricSettingsHost {
     std::function<std::unique_ptr<RouteScreen>(ScreenContext& sheet, SettingsPicker picker)>
         pickerSheet;
     std::function<void()> showAbout;
+    // The dialogs "Master-Passwort ändern" and "Recovery-Code" for the vault service.
+    std::function<void()> showChangeMasterPassword;
+    std::function<void()> showRecoveryCode;
   };
 
   // `context` is the page's; the services come from it. Shown from its creation until dispose();
@@ -138,6 +150,8 @@ class SettingsScreen final : public BiometricSettingsHost {
   platform::Task<void> setStartMinimizedToTray(bool on);
   platform::Task<void> setCrashReportsEnabled(bool on);
   platform::Task<void> toggleBiometric(bool on);
+  // Renders the page again on each change that `addListener` reports, while the page is shown.
+  void follow(const std::function<platform::Subscription(std::function<void()>)>& addListener);
   // Opens "https://" + the web host + path in the external browser.
   void openWebPage(const std::string& path);
   // "Tresor sperren": every open vault.
@@ -150,6 +164,7 @@ class SettingsScreen final : public BiometricSettingsHost {
 
  private:
   SettingsVaultValues vaultValues() const;
+  void showDialog(const std::function<void()>& show) const;
   void registerOwnRows();
   platform::Task<void> chooseSettings(std::function<void(core::VaultSettings&)> change);
   void notify() {
@@ -167,6 +182,7 @@ class SettingsScreen final : public BiometricSettingsHost {
   ScreenState changes_;
   std::optional<SelectiveWatch<SettingsVaultValues>> vaultWatch_;
   platform::Subscription themeSubscription_;
+  std::vector<platform::Subscription> followed_;
 };
 
 }  // namespace brimlode::shell

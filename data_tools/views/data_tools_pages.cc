@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data_tools/views/breach_check_view.h"
+#include "data_tools/views/data_tools_settings_rows.h"
 #include "data_tools/views/import_screen_view.h"
 #include "data_tools/views/security_health_view.h"
 #include "shell/app_services.h"
@@ -21,6 +22,7 @@ void addDataToolsPages(shell::views::ShellExtensions& extensions) {
         return std::make_unique<BreachCheckPage>(
             context, context.appServices()->get<core::VaultService>(), platform::systemTimers());
       });
+  extensions.settingsRows.emplace_back(&addDataToolsSettingsRows);
 }
 
 }  // namespace brimlode::data_tools::views

@@ -8,11 +8,11 @@
 #include "data_tools/import_password_dialogs.h"
 #include "platform/secret_bytes.h"
 #include "shell/screen_context.h"
+#include "shell/views/password_prompt_dialog.h"
 
 namespace brimlode::data_tools::views {
 
-// Where a password dialog leaves the entered text when it closes with it.
-using EnteredPassword = std::shared_ptr<std::optional<platform::SecretBytes>>;
+using shell::views::EnteredPassword;
 
 // The content of "KeePass Passwort" and of "Tresor entsperren" (with its lock symbol and the
 // visibility button). The confirm button and Enter take the field's text into `entered` and close
@@ -29,9 +29,6 @@ class NavigatorImportPasswordDialogs final : public ImportPasswordDialogs {
   platform::Task<std::optional<platform::SecretBytes>> askImportPassword() override;
 
  private:
-  platform::Task<std::optional<platform::SecretBytes>> ask(
-      Gtk::Widget* (*build)(shell::ScreenContext&, EnteredPassword));
-
   shell::ScreenContext context_;
 };
 

@@ -19,6 +19,12 @@ SettingsPickerSheet::SettingsPickerSheet(SettingsPicker picker)
   for (size_t index = 0; index < picker_.options.size(); ++index) {
     const SettingsPickerOption& option = picker_.options[index];
     auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
+    if (option.iconName != nullptr) {
+      auto* icon = Gtk::make_managed<Gtk::Image>();
+      icon->set_from_icon_name(option.iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+      if (option.dangerIcon) icon->get_style_context()->add_class(style::kErrorText);
+      line->pack_start(*icon, Gtk::PACK_SHRINK);
+    }
     auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
     texts->pack_start(*settingsLabel(option.label), Gtk::PACK_SHRINK);
     if (!option.subtitle.empty()) {

@@ -6,6 +6,8 @@
 
 #include "shell/app_theme.h"
 #include "shell/views/about_dialog.h"
+#include "shell/views/change_master_password_dialog.h"
+#include "shell/views/recovery_code_card_view.h"
 #include "shell/views/settings_picker_sheet.h"
 #include "shell/views/settings_tiles.h"
 
@@ -30,6 +32,17 @@ SettingsScreenView::SettingsScreenView(const ScreenContext& context, SettingsScr
                                 return std::make_unique<SettingsPickerSheet>(std::move(picker));
                               },
                           .showAbout = [this] { showAbout(); },
+                          .showChangeMasterPassword =
+                              [this] {
+                                const AppServices& services = controller_->services();
+                                showChangeMasterPasswordDialog(controller_->context(),
+                                                               services.vault, services.biometric);
+                              },
+                          .showRecoveryCode =
+                              [this] {
+                                showRecoveryCodeCard(controller_->context(),
+                                                     controller_->services().vault);
+                              },
                       });
   build();
   changes_ = controller_->addListener([this] { render(); });

@@ -1,6 +1,7 @@
 #include "shell/views/shell_pages.h"
 
 #include "platform/http/maker_hosts.h"
+#include "shell/settings_route_rows.h"
 #include "shell/views/home_scaffold_view.h"
 #include "shell/views/settings_screen_view.h"
 #include "shell/views/setup_wizard_view.h"
@@ -12,7 +13,11 @@ void addShellPages(ShellExtensions& extensions) {
   HomeStartTasks tasks = extensions.homeStartTasks;
   if (tasks.extensionStoreHost.empty()) tasks.extensionStoreHost = BRIMLODE_EXTENSION_STORE_HOST;
   HomePageFactories homePages = extensions.homePages;
-  homePages.settings = [rows = extensions.settingsRows](ScreenContext& context) {
+  std::vector<std::string> routeNames;
+  for (const auto& [name, page] : extensions.routePages) routeNames.push_back(name);
+  std::vector<SettingsRowRegistration> rows = settingsRouteRows(routeNames);
+  rows.insert(rows.end(), extensions.settingsRows.begin(), extensions.settingsRows.end());
+  homePages.settings = [rows = std::move(rows)](ScreenContext& context) {
     return std::make_unique<SettingsScreenView>(
         context, SettingsScreenOptions{.webHost = platform::makerWebHost(), .registrations = rows});
   };

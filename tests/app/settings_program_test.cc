@@ -41,7 +41,7 @@ class SettingsProgramTest : public ::testing::Test {
     std::optional<std::string> window = program_.window();
     ASSERT_TRUE(window.has_value());
     window_ = std::stoul(*window);
-    program_.resizeWindow(1200, 1000);
+    program_.resizeWindow(1200, 1700);
     // The home screen's destination "Einstellungen".
     ASSERT_TRUE(pollUntil(
         [&] {
@@ -92,7 +92,8 @@ class SettingsProgramTest : public ::testing::Test {
     return stored.is_object() && stored.contains(key) ? stored[key] : nlohmann::json();
   }
 
-  PrivateXServer server_;
+  // Tall enough for the whole page.
+  PrivateXServer server_{"1280x1800x24"};
   RunningProgram program_;
   Window window_ = 0;
   std::filesystem::path record_ = program_.home() / "handed-over.txt";
@@ -131,6 +132,35 @@ TEST_F(SettingsProgramTest, ChoicesReachTheVaultAndThePreferencesAndLockingBring
 
   press("Tresor sperren");
   EXPECT_TRUE(program_.waitForText("Entsperren", 10s));
+}
+
+TEST_F(SettingsProgramTest, RecoveryIsActivatedWithThePasswordAndDeactivatedAgain) {
+  const auto confirmPassword = [this] {
+    ASSERT_TRUE(program_.waitForText("Master-Passwort bestätigen", 5s));
+    ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
+    press("Bestätigen");
+  };
+  press("Recovery-Code");
+  ASSERT_TRUE(program_.waitForText("Recovery inaktiv", 5s));
+  press("Aktivieren");
+  confirmPassword();
+  ASSERT_TRUE(
+      program_.waitForText("Dieser Code wird NUR jetzt angezeigt. Bewahre ihn sicher auf!", 20s));
+  EXPECT_TRUE(program_.waitForText("24.", 5s));
+  EXPECT_TRUE(
+      program_.vaultFixture({"check", "--password", kPassword}).hasLine("recovery-code yes"));
+  press("Schließen");
+  EXPECT_TRUE(program_.waitForText("Aktiv — 24-Wörter Code kann Master-Passwort zurücksetzen", 5s));
+
+  press("Recovery-Code");
+  ASSERT_TRUE(program_.waitForText("Recovery aktiv", 5s));
+  EXPECT_TRUE(program_.waitForText("24.", 1s, false));
+  press("Deaktivieren");
+  confirmPassword();
+  EXPECT_TRUE(program_.waitForText("Inaktiv — aktivieren um Passwort-Verlust abzusichern", 20s));
+  EXPECT_TRUE(program_.waitForText("Recovery aktiv", 5s, false));
+  EXPECT_TRUE(
+      program_.vaultFixture({"check", "--password", kPassword}).hasLine("recovery-code no"));
 }
 
 }  // namespace

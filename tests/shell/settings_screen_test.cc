@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "platform/async/unhandled_exception.h"
+#include "shell/bridge_status.h"
+#include "shell/settings_route_rows.h"
 #include "tests/core/support/vault_management_fixture.h"
+#include "tests/fakes/fake_bridge_status.h"
 #include "tests/fakes/recording_screen_context.h"
 #include "tests/shell/unlock_screen_fixture.h"
 #include "tests/support/failing_file_system.h"
@@ -53,6 +56,8 @@ class SettingsScreenTest : public ::testing::Test,
                             return std::make_unique<SheetScreen>();
                           },
                       .showAbout = [this] { ++aboutShown_; },
+                      .showChangeMasterPassword = [this] { ++changeShown_; },
+                      .showRecoveryCode = [this] { ++recoveryShown_; },
                   });
     page_->start();
     drainMainContext();
@@ -93,6 +98,8 @@ class SettingsScreenTest : public ::testing::Test,
   std::optional<SettingsScreen> page_;
   std::optional<SettingsPicker> sheet_;
   int aboutShown_ = 0;
+  int changeShown_ = 0;
+  int recoveryShown_ = 0;
 };
 
 TEST_F(SettingsScreenTest, PickersLabelTheirChoicesAndMarkTheCurrentOne) {
@@ -340,7 +347,8 @@ TEST_F(SettingsScreenTest, SectionsInThePagesOrderAndTheInfoRows) {
   }
   EXPECT_EQ(sections,
             (std::vector<std::string>{
-                "Sicherheit | Automatische Sperre | Zwischenablage leeren | Biometrie",
+                "Sicherheit | Automatische Sperre | Zwischenablage leeren | Biometrie | "
+                "Master-Passwort ändern | Recovery-Code",
                 "Darstellung | Erscheinungsbild", "Desktop | Beim Start in Tray minimieren",
                 "Datenschutz | Absturzberichte senden | Datenschutzerklaerung | AGB & "
                 "Nutzungsbedingungen",
@@ -349,6 +357,114 @@ TEST_F(SettingsScreenTest, SectionsInThePagesOrderAndTheInfoRows) {
   EXPECT_EQ(subtitle(Place::about), "Version 2.4.1");
   activate(Place::about);
   EXPECT_EQ(aboutShown_, 1);
+}
+
+TEST_F(SettingsScreenTest, TheSecurityDialogRowsOpenTheirDialogsAndFollowRecovery) {
+  make();
+  unlock();
+  drainMainContext();
+  int renders = 0;
+  platform::Subscription counting = page_->addListener([&renders] { ++renders; });
+  EXPECT_EQ(subtitle(Place::changeMasterPassword), "Neues Master-Passwort festlegen");
+  EXPECT_EQ(subtitle(Place::recoveryCode), "Inaktiv — aktivieren um Passwort-Verlust abzusichern");
+  const platform::SecretBytes code = runUntilComplete(vault_.enableRecoveryCode(
+      platform::SecretBytes::fromText(brimlode::testing::kMasterPassword)));
+  drainMainContext();
+  EXPECT_GT(renders, 0);
+  EXPECT_EQ(subtitle(Place::recoveryCode),
+            "Aktiv — 24-Wörter Code kann Master-Passwort zurücksetzen");
+  activate(Place::changeMasterPassword);
+  activate(Place::recoveryCode);
+  EXPECT_EQ(changeShown_, 1);
+  EXPECT_EQ(recoveryShown_, 1);
+}
+
+TEST_F(SettingsScreenTest, TheExportSheetClosesBeforeTheChosenExportRuns) {
+  make();
+  std::vector<std::string> ran;
+  page_->openPicker(
+      exportFormatPicker([&] { ran.push_back("vault after " + screen_.navigation.back()); },
+                         [&] { ran.push_back("csv after " + screen_.navigation.back()); }));
+  ASSERT_TRUE(sheet_);
+  EXPECT_EQ(sheet_->title, "Tresor exportieren");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Verschlüsselt (.vault)",
+                                                "Klartext-CSV (Bitwarden-Format)"}));
+  EXPECT_EQ(sheet_->options[1].subtitle, "Für Migration — Passwörter im Klartext!");
+  EXPECT_TRUE(sheet_->options[1].dangerIcon);
+  runUntilComplete(sheet_->choose(1));
+  EXPECT_EQ(ran, (std::vector<std::string>{"csv after pop SettingsPickerSheet"}));
+}
+
+TEST_F(SettingsScreenTest, TheAutofillRowFollowsTheBridgeAndOpensItsDialog) {
+  brimlode::testing::FakeBridgeStatus bridge;
+  int dialogs = 0;
+  page_.emplace(
+      screen_.context(),
+      SettingsScreenOptions{.registrations = {browserAutofillRow(
+                                bridge, [&](SettingsScreen&, BridgeStatus&) { ++dialogs; })}},
+      SettingsScreen::ViewHooks{});
+  int renders = 0;
+  platform::Subscription counting = page_->addListener([&renders] { ++renders; });
+  struct Case {
+    bool running, registered;
+    size_t connections;
+    const char* row;
+    const char* state;
+    const char* registration;
+  };
+  const Case cases[] = {
+      {false, true, 0, "Nicht gestartet", "Nicht gestartet", "Registriert"},
+      {true, true, 1, "Aktiv • Browser registriert • 1 Verbindung", "Aktiv (Port 4711)",
+       "Registriert"},
+      {true, false, 2, "Aktiv • NMH nicht gefunden • 2 Verbindungen", "Aktiv (Port 4711)",
+       "Nicht registriert"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    bridge.running = c.running;
+    bridge.registered = c.registered;
+    bridge.connections = c.connections;
+    const int before = renders;
+    bridge.change();
+    EXPECT_EQ(renders, before + 1);
+    EXPECT_EQ(subtitle(Place::browserAutofill), c.row);
+    const BridgeStatusDialogContent dialog = bridgeStatusDialogContent(bridge);
+    EXPECT_EQ(dialog.bridgeState, c.state);
+    EXPECT_EQ(dialog.registration, c.registration);
+    EXPECT_EQ(dialog.connections, std::to_string(c.connections));
+    EXPECT_EQ(dialog.help.starts_with("Die Browser-Erweiterung wurde automatisch registriert."),
+              c.registered);
+    EXPECT_EQ(dialog.help.find("browser_extension/native_host/") != std::string::npos,
+              !c.registered);
+  }
+  activate(Place::browserAutofill);
+  EXPECT_EQ(dialogs, 1);
+  page_->dispose();
+  const int before = renders;
+  bridge.change();
+  EXPECT_EQ(renders, before);
+}
+
+TEST_F(SettingsScreenTest, RouteRowsComeWithTheirPagesAndOpenThem) {
+  screen_.routes.registerPage("/sharing", [](ScreenContext&, const std::any&) {
+    return std::make_unique<brimlode::testing::RecordingScreenContext::Screen>();
+  });
+  page_.emplace(screen_.context(),
+                SettingsScreenOptions{.registrations = settingsRouteRows({"/sharing", "/other"})},
+                SettingsScreen::ViewHooks{});
+  EXPECT_EQ(page_->rows().at(Place::syncSetup), nullptr);
+  EXPECT_EQ(subtitle(Place::vaultSharing), "Tresor mit anderen teilen");
+  activate(Place::vaultSharing);
+  drainMainContext();
+  EXPECT_EQ(screen_.navigation, (std::vector<std::string>{"push /sharing"}));
+
+  core::VaultMeta shared{.name = "Team", .isShared = true, .role = "owner"};
+  EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Besitzer");
+  shared.role = "member";
+  EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Mitglied");
+  shared.role.reset();
+  EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Mitglied");
+  EXPECT_EQ(vaultSharingSubtitle(std::nullopt), "Tresor mit anderen teilen");
 }
 
 TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {

@@ -35,12 +35,11 @@ std::optional<std::string> textProperty(Display* display, Window window, const c
 
 }  // namespace
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   ChildProcess::Options options;
-  options.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                  "-screen",       "0",          "1280x1024x24",
+  options.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                   "-nolisten",     "tcp"};
   options.inheritedFd = fds[1];
   server_ = std::make_unique<ChildProcess>(options);

@@ -15,7 +15,8 @@ namespace brimlode::testing {
 // affects other tests running at the same time.
 class PrivateXServer {
  public:
-  PrivateXServer();
+  // `screen`: the size and depth of its one screen, as Xvfb takes it.
+  explicit PrivateXServer(const std::string& screen = "1280x1024x24");
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;

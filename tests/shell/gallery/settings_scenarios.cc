@@ -1,4 +1,5 @@
-// The settings page over an unlocked vault, each of its pickers and the about dialog.
+// The settings page over an unlocked vault, each of its pickers, the about dialog, the recovery
+// card in its three forms, its password prompt and the change of the master password.
 #include <gtkmm/bin.h>
 #include <gtkmm/button.h>
 
@@ -6,9 +7,14 @@
 #include <vector>
 
 #include "shell/views/about_dialog.h"
+#include "shell/views/bridge_status_dialog.h"
+#include "shell/views/change_master_password_dialog.h"
+#include "shell/views/password_field.h"
+#include "shell/views/recovery_code_card_view.h"
 #include "shell/views/settings_picker_sheet.h"
 #include "shell/views/settings_screen_view.h"
 #include "shell/views/window_shell.h"
+#include "tests/fakes/fake_bridge_status.h"
 #include "tests/shell/gallery/screenshot_gallery.h"
 #include "tests/shell/unlock_screen_fixture.h"
 
@@ -88,6 +94,11 @@ const GalleryRegistration appearance{
        return pickerScene(window, [](SettingsScreen& page) { return page.appearancePicker(); });
      }}};
 
+const GalleryRegistration exportFormats{
+    {"settings-export-sheet", 480, 720, [](Gtk::Window& window) {
+       return pickerScene(window, [](SettingsScreen&) { return exportFormatPicker({}, {}); });
+     }}};
+
 // The last button below `widget` (the dialog's "Schließen").
 Gtk::Widget* lastButton(Gtk::Widget& widget) {
   Gtk::Widget* found = dynamic_cast<Gtk::Button*>(&widget);
@@ -112,6 +123,114 @@ GalleryScene aboutScene(Gtk::Window&) {
 }
 
 const GalleryRegistration about{{"settings-about", 420, 480, aboutScene}};
+
+// The bridge without its browser registration: the help for a manual installation.
+const GalleryRegistration bridgeDialog{
+    {"settings-bridge-status", 480, 720, [](Gtk::Window& window) {
+       auto stage = std::make_shared<SettingsStage>(window);
+       auto bridge = std::make_shared<brimlode::testing::FakeBridgeStatus>();
+       bridge->running = true;
+       bridge->connections = 2;
+       showBridgeStatusDialog(stage->page->controller(), *bridge);
+       brimlode::testing::drainMainContext();
+       auto* dialog = dynamic_cast<WidgetScreen*>(stage->shell.navigator().top()->screen());
+       // The bridge goes last, after the page that shows it.
+       auto held = std::make_shared<std::pair<std::shared_ptr<brimlode::testing::FakeBridgeStatus>,
+                                              std::shared_ptr<SettingsStage>>>(bridge, stage);
+       return GalleryScene{nullptr, lastButton(dialog->widget()), held};
+     }}};
+
+platform::SecretBytes masterPassword() {
+  return platform::SecretBytes::fromText(brimlode::testing::kMasterPassword);
+}
+
+// Recovery as the scene needs it, whatever an earlier scene left.
+void setRecovery(core::VaultService& vault, bool enabled) {
+  brimlode::testing::runUntilComplete(vault.waitForBackgroundUnlock());
+  if (vault.isRecoveryEnabled() == enabled) return;
+  if (enabled) {
+    (void)brimlode::testing::runUntilComplete(vault.enableRecoveryCode(masterPassword()));
+  } else {
+    brimlode::testing::runUntilComplete(vault.disableRecoveryCode(masterPassword()));
+  }
+}
+
+template <typename Screen>
+Screen* topScreen(SettingsStage& stage) {
+  return dynamic_cast<Screen*>(stage.shell.navigator().top()->screen());
+}
+
+PasswordField* passwordFieldBelow(Gtk::Widget& root) {
+  if (auto* field = dynamic_cast<PasswordField*>(&root)) return field;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (PasswordField* field = passwordFieldBelow(*child)) return field;
+    }
+  }
+  return nullptr;
+}
+
+// The recovery card over the page with recovery on or off.
+std::pair<std::shared_ptr<SettingsStage>, RecoveryCodeCard*> recoveryCard(Gtk::Window& window,
+                                                                          bool enabled) {
+  auto stage = std::make_shared<SettingsStage>(window);
+  setRecovery(stage->services.vault_, enabled);
+  showRecoveryCodeCard(stage->page->controller().context(), stage->services.vault_);
+  brimlode::testing::drainMainContext();
+  return {stage, topScreen<RecoveryCodeCard>(*stage)};
+}
+
+const GalleryRegistration recoveryActive{
+    {"settings-recovery-active", 480, 720, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, true);
+       return GalleryScene{nullptr, card->actionButton(RecoveryCodeAction::regenerate), stage};
+     }}};
+
+const GalleryRegistration recoveryPrompt{
+    {"settings-recovery-prompt", 480, 720, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, true);
+       card->run(RecoveryCodeAction::regenerate);
+       brimlode::testing::drainMainContext();
+       auto* prompt = topScreen<WidgetScreen>(*stage);
+       return GalleryScene{nullptr, &passwordFieldBelow(prompt->widget())->entry(), stage};
+     }}};
+
+// The words of a freshly made code, shown once.
+const GalleryRegistration recoveryCode{
+    {"settings-recovery-code", 480, 960, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, true);
+       card->run(RecoveryCodeAction::regenerate);
+       brimlode::testing::drainMainContext();
+       auto* prompt = topScreen<WidgetScreen>(*stage);
+       PasswordField* field = passwordFieldBelow(prompt->widget());
+       field->entry().set_text(brimlode::testing::kMasterPassword);
+       field->entry().activate();
+       brimlode::testing::iterateMainContextWhile([card = card] { return card->state().isBusy; });
+       brimlode::testing::drainMainContext();
+       return GalleryScene{nullptr, &card->closeButton(), stage};
+     }}};
+
+// Last: recovery is turned on by the scenes above in each theme.
+const GalleryRegistration recoveryInactive{
+    {"settings-recovery-inactive", 480, 720, [](Gtk::Window& window) {
+       auto [stage, card] = recoveryCard(window, false);
+       return GalleryScene{nullptr, card->actionButton(RecoveryCodeAction::enable), stage};
+     }}};
+
+// The change dialog after a press of "Ändern" with an empty current password and a new one
+// that the policy refuses.
+const GalleryRegistration changePassword{
+    {"settings-change-master-password", 480, 720, [](Gtk::Window& window) {
+       auto stage = std::make_shared<SettingsStage>(window);
+       showChangeMasterPasswordDialog(stage->page->controller().context(), stage->services.vault_,
+                                      stage->services.biometric_);
+       brimlode::testing::drainMainContext();
+       auto* dialog = topScreen<ChangeMasterPasswordDialog>(*stage);
+       dialog->newField().entry().set_text("abcdefghijk1");
+       dialog->confirmField().entry().set_text("abcdefghijk");
+       dialog->changeButton().clicked();
+       return GalleryScene{nullptr, &dialog->currentField().entry(), stage};
+     }}};
 
 }  // namespace
 }  // namespace brimlode::shell::views::gallery
