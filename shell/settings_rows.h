@@ -73,6 +73,7 @@ struct SettingsRow {
   SettingsRowPlace place{};
   const char* iconName = nullptr;
   std::string title{};
+  std::function<std::string()> titleNow{};                 // empty: `title` for good
   std::function<std::optional<std::string>()> subtitle{};  // empty: none
   std::function<bool()> shown{};                           // empty: always
   SettingsTitleColour titleColour = SettingsTitleColour::normal;
@@ -80,6 +81,7 @@ struct SettingsRow {
   std::optional<Switch> switchRow{};
 
   bool isShown() const { return !shown || shown(); }
+  std::string titleText() const { return titleNow ? titleNow() : title; }
   std::optional<std::string> subtitleText() const { return subtitle ? subtitle() : std::nullopt; }
 };
 

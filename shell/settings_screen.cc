@@ -294,6 +294,12 @@ void SettingsScreen::showDialog(const std::function<void()>& show) const {
   if (shown() && show) show();
 }
 
+std::function<void()> SettingsScreen::rerender() {
+  return [this, alive = alive_.weak()] {
+    if (alive.alive() && shown()) notify();
+  };
+}
+
 void SettingsScreen::lockVaults() { services_.vault.lockAll(); }
 
 void SettingsScreen::setBiometricEnabled(bool enabled) {

@@ -156,6 +156,9 @@ class SettingsScreen final : public BiometricSettingsHost {
   void openWebPage(const std::string& path);
   // "Tresor sperren": every open vault.
   void lockVaults();
+  // Renders the page again, for a dialog that changed what it shows; does nothing once the page
+  // is gone.
+  std::function<void()> rerender();
 
   // BiometricSettingsHost
   void setBiometricEnabled(bool enabled) override;

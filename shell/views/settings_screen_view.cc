@@ -137,7 +137,7 @@ SettingsScreenView::RowWidgets SettingsScreenView::buildRow(const SettingsRow& r
     });
     return widgets;
   }
-  widgets.tile = Gtk::make_managed<SettingsTile>(row.iconName, row.title, row.titleColour);
+  widgets.tile = Gtk::make_managed<SettingsTile>(row.iconName, row.titleText(), row.titleColour);
   widgets.tile->signal_clicked().connect([this, place] {
     if (const SettingsRow* current = controller_->rows().at(place); current && current->activate) {
       current->activate();
@@ -159,6 +159,7 @@ void SettingsScreenView::render() {
     widgets.root()->set_visible(shown);
     sectionShown[sectionOf(row.place)] |= shown;
     if (widgets.tile != nullptr) {
+      if (row.titleNow) widgets.tile->setTitle(row.titleText());
       widgets.tile->setSubtitle(row.subtitleText());
     } else {
       widgets.switchRow->setSubtitle(row.subtitleText());

@@ -16,9 +16,14 @@ Gtk::Label* settingsLabel(const std::string& text, const char* styleClass) {
 
 namespace {
 
-// The icon, then the title over the subtitle; the subtitle label comes back.
-Gtk::Label* fillRow(Gtk::Box& line, const char* iconName, const std::string& title,
-                    SettingsTitleColour colour) {
+struct RowLabels {
+  Gtk::Label* title;
+  Gtk::Label* subtitle;
+};
+
+// The icon, then the title over the subtitle.
+RowLabels fillRow(Gtk::Box& line, const char* iconName, const std::string& title,
+                  SettingsTitleColour colour) {
   auto* icon = Gtk::make_managed<Gtk::Image>();
   icon->set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
   line.pack_start(*icon, Gtk::PACK_SHRINK);
@@ -27,12 +32,13 @@ Gtk::Label* fillRow(Gtk::Box& line, const char* iconName, const std::string& tit
   const char* titleClass = colour == SettingsTitleColour::error     ? style::kToneDanger
                            : colour == SettingsTitleColour::warning ? style::kToneWarning
                                                                     : nullptr;
-  texts->pack_start(*settingsLabel(title, titleClass), Gtk::PACK_SHRINK);
+  Gtk::Label* titleLabel = settingsLabel(title, titleClass);
+  texts->pack_start(*titleLabel, Gtk::PACK_SHRINK);
   Gtk::Label* subtitle = settingsLabel("", style::kSecondaryText);
   subtitle->set_no_show_all(true);
   texts->pack_start(*subtitle, Gtk::PACK_SHRINK);
   line.pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
-  return subtitle;
+  return {titleLabel, subtitle};
 }
 
 void showSubtitle(Gtk::Label& label, const std::optional<std::string>& subtitle) {
@@ -47,11 +53,19 @@ SettingsTile::SettingsTile(const char* iconName, const std::string& title,
   get_style_context()->add_class(style::kSettingsTile);
   get_accessible()->set_name(title);
   auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
-  subtitle_ = fillRow(*line, iconName, title, colour);
+  const RowLabels labels = fillRow(*line, iconName, title, colour);
+  title_ = labels.title;
+  subtitle_ = labels.subtitle;
   auto* chevron = Gtk::make_managed<Gtk::Image>();
   chevron->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
   line->pack_start(*chevron, Gtk::PACK_SHRINK);
   add(*line);
+}
+
+void SettingsTile::setTitle(const std::string& title) {
+  if (title_->get_text() == title) return;
+  title_->set_text(title);
+  get_accessible()->set_name(title);
 }
 
 void SettingsTile::setSubtitle(const std::optional<std::string>& subtitle) {
@@ -61,7 +75,7 @@ void SettingsTile::setSubtitle(const std::optional<std::string>& subtitle) {
 
 SettingsSwitchRow::SettingsSwitchRow(const char* iconName, const std::string& title)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 16) {
-  subtitle_ = fillRow(*this, iconName, title, SettingsTitleColour::normal);
+  subtitle_ = fillRow(*this, iconName, title, SettingsTitleColour::normal).subtitle;
   switch_ = Gtk::make_managed<Gtk::Switch>();
   switch_->set_valign(Gtk::ALIGN_CENTER);
   switch_->get_accessible()->set_name(title);

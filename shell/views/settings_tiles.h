@@ -23,10 +23,12 @@ Gtk::Label* settingsLabel(const std::string& text, const char* styleClass = null
 class SettingsTile final : public Gtk::Button {
  public:
   SettingsTile(const char* iconName, const std::string& title, SettingsTitleColour colour);
+  void setTitle(const std::string& title);
   void setSubtitle(const std::optional<std::string>& subtitle);
   Gtk::Label& subtitle() { return *subtitle_; }
 
  private:
+  Gtk::Label* title_;
   Gtk::Label* subtitle_;
 };
 

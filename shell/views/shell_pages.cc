@@ -2,6 +2,7 @@
 
 #include "platform/http/maker_hosts.h"
 #include "shell/settings_route_rows.h"
+#include "shell/settings_vault_rows.h"
 #include "shell/views/home_scaffold_view.h"
 #include "shell/views/settings_screen_view.h"
 #include "shell/views/setup_wizard_view.h"
@@ -16,6 +17,9 @@ void addShellPages(ShellExtensions& extensions) {
   std::vector<std::string> routeNames;
   for (const auto& [name, page] : extensions.routePages) routeNames.push_back(name);
   std::vector<SettingsRowRegistration> rows = settingsRouteRows(routeNames);
+  std::vector<SettingsRowRegistration> vaultRows = settingsVaultRows(
+      {.manageVaults = extensions.manageVaults, .manageCategories = extensions.manageCategories});
+  rows.insert(rows.end(), vaultRows.begin(), vaultRows.end());
   rows.insert(rows.end(), extensions.settingsRows.begin(), extensions.settingsRows.end());
   homePages.settings = [rows = std::move(rows)](ScreenContext& context) {
     return std::make_unique<SettingsScreenView>(

@@ -12,6 +12,7 @@
 #include "platform/async/unhandled_exception.h"
 #include "shell/bridge_status.h"
 #include "shell/settings_route_rows.h"
+#include "shell/settings_vault_rows.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/fake_bridge_status.h"
 #include "tests/fakes/recording_screen_context.h"
@@ -465,6 +466,46 @@ TEST_F(SettingsScreenTest, RouteRowsComeWithTheirPagesAndOpenThem) {
   shared.role.reset();
   EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Mitglied");
   EXPECT_EQ(vaultSharingSubtitle(std::nullopt), "Tresor mit anderen teilen");
+}
+
+TEST_F(SettingsScreenTest, VaultRowsComeWithTheVaultScreensActionsAndFollowTheVault) {
+  page_.emplace(screen_.context(), SettingsScreenOptions{.registrations = settingsVaultRows({})},
+                SettingsScreen::ViewHooks{});
+  EXPECT_EQ(page_->rows().at(Place::activeVault), nullptr);
+  EXPECT_EQ(page_->rows().at(Place::categories), nullptr);
+
+  int sheets = 0;
+  std::function<void()> onSaved;
+  page_.emplace(screen_.context(),
+                SettingsScreenOptions{.registrations = settingsVaultRows(
+                                          {.manageVaults = [&](ScreenContext&) { ++sheets; },
+                                           .manageCategories =
+                                               [&](ScreenContext&, std::function<void()> saved) {
+                                                 onSaved = std::move(saved);
+                                               }})},
+                SettingsScreen::ViewHooks{});
+  EXPECT_EQ(subtitle(Place::categories), "0 Kategorien") << "no vault data while locked";
+  unlock();
+  const std::string name = vault_.currentVault()->name;
+  EXPECT_EQ(page_->rows().at(Place::activeVault)->titleText(), "Aktiver Tresor: " + name);
+  EXPECT_EQ(subtitle(Place::activeVault), "1 Tresor vorhanden");
+  EXPECT_EQ(subtitle(Place::categories),
+            std::to_string(vault_.vaultData()->categories.size()) + " Kategorien");
+
+  activate(Place::activeVault);
+  EXPECT_EQ(sheets, 1);
+  activate(Place::categories);
+  ASSERT_TRUE(onSaved);
+  int renders = 0;
+  platform::Subscription counting = page_->addListener([&renders] { ++renders; });
+  onSaved();
+  EXPECT_EQ(renders, 1);
+  page_.reset();
+  onSaved();  // the dialog outlived the page: nothing to render
+
+  EXPECT_EQ(activeVaultTitle(std::nullopt), "Aktiver Tresor: Standard");
+  EXPECT_EQ(vaultCountText(0), "0 Tresore vorhanden");
+  EXPECT_EQ(vaultCountText(3), "3 Tresore vorhanden");
 }
 
 TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {
