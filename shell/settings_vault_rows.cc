@@ -36,7 +36,7 @@ std::vector<SettingsRowRegistration> settingsVaultRows(const VaultSettingsAction
         [open = actions.manageCategories](SettingsScreen& page, SettingsRows& rows) {
           core::VaultService& vault = page.services().vault;
           rows.add({.place = SettingsRowPlace::categories,
-                    .iconName = "tag-symbolic",
+                    .iconName = "folder-symbolic",
                     .title = "Kategorien verwalten",
                     .subtitle =
                         [&vault] {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/settings_vault_rows.h"
 #include "shell/views/about_dialog.h"
 #include "shell/views/bridge_status_dialog.h"
 #include "shell/views/change_master_password_dialog.h"
@@ -45,9 +46,16 @@ struct SettingsStage {
     }
     pages.emplace_back(shell.navigator().push(RouteKind::page, {}, [this](ScreenContext& context) {
       auto view = std::make_unique<SettingsScreenView>(
-          context, SettingsScreenOptions{.webHost = "www.example.test", .packageInfo = [] {
-                                           return platform::PackageInfo{"1.4.2", "31"};
-                                         }});
+          context, SettingsScreenOptions{
+                       .webHost = "www.example.test",
+                       .packageInfo =
+                           [] {
+                             return platform::PackageInfo{"1.4.2", "31"};
+                           },
+                       // The vault screens' rows; the shots open neither the sheet nor the dialog.
+                       .registrations = settingsVaultRows(
+                           {.manageVaults = [](ScreenContext&) {},
+                            .manageCategories = [](ScreenContext&, std::function<void()>) {}})});
       page = view.get();
       return view;
     }));
@@ -77,7 +85,7 @@ GalleryScene pickerScene(Gtk::Window& window, Open open) {
   return {nullptr, &sheet->option(0), stage};
 }
 
-const GalleryRegistration page{{"settings", 480, 1060, settingsScene}};
+const GalleryRegistration page{{"settings", 480, 1300, settingsScene}};
 
 const GalleryRegistration autoLock{
     {"settings-autolock-picker", 480, 720, [](Gtk::Window& window) {
