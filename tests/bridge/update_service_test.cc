@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/update_dialog_state.h"
 #include "cloud/cloud_endpoint.h"
 #include "platform/sha256.h"
 #include "tests/fakes/update_server.h"
@@ -307,6 +308,40 @@ TEST_F(UpdateServiceTest, InstallRefusesADeletedFileAndAFileElsewhere) {
   EXPECT_EQ(deleted->failure(), "UpdateError: Installer no longer exists");
   EXPECT_TRUE(started_.empty());
   EXPECT_FALSE(exitCode_.has_value());
+}
+
+TEST_F(UpdateServiceTest, TheDialogShowsProgressAndItsOwnTextsForFailures) {
+  FakeUpdateServer server(certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_);
+  server.installer = {.status = 404};
+  UpdateService service = serviceFor(server);
+  UpdateInfo info{.available = true,
+                  .currentVersion = "1.9.3",
+                  .latestVersion = "1.10.0",
+                  .downloadUrl = server.url("/dl/setup.run"),
+                  .sha256 = platform::sha256Hex("installer")};
+  UpdateDialogState dialog(info, service);
+  EXPECT_EQ(dialog.versionText(), "Version 1.10.0 ist verfügbar.");
+  EXPECT_EQ(dialog.currentVersionText(), "Aktuelle Version: 1.9.3");
+
+  testing::runUntilComplete(dialog.download());
+  EXPECT_FALSE(dialog.downloaded());
+  EXPECT_EQ(dialog.errorText(), "Fehler: Download fehlgeschlagen. Bitte Verbindung prüfen.");
+
+  server.installer = {.body = "installer"};
+  auto started = testing::startTracked(dialog.download());
+  EXPECT_TRUE(dialog.downloading());
+  EXPECT_FALSE(dialog.closable());
+  EXPECT_FALSE(dialog.error().has_value());
+  testing::iterateMainContextUntil(&started->done);
+  EXPECT_TRUE(dialog.downloaded());
+  EXPECT_TRUE(dialog.closable());
+  EXPECT_EQ(dialog.percentText(), "100 %");
+
+  fs::remove_all(madeFolders().at(0));
+  testing::runUntilComplete(dialog.install());
+  EXPECT_EQ(dialog.errorText(), "Fehler: Installation fehlgeschlagen. Bitte erneut versuchen.");
+  EXPECT_TRUE(dialog.downloaded());
+  EXPECT_TRUE(started_.empty());
 }
 
 }  // namespace
