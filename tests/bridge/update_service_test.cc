@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/update_checks.h"
 #include "bridge/update_dialog_state.h"
 #include "cloud/cloud_endpoint.h"
 #include "platform/sha256.h"
+#include "tests/fakes/recording_screen_context.h"
 #include "tests/fakes/update_server.h"
 #include "tests/platform/http/https_test.h"
 #include "tests/support/file_text.h"
@@ -342,6 +344,55 @@ TEST_F(UpdateServiceTest, TheDialogShowsProgressAndItsOwnTextsForFailures) {
   EXPECT_EQ(dialog.errorText(), "Fehler: Installation fehlgeschlagen. Bitte erneut versuchen.");
   EXPECT_TRUE(dialog.downloaded());
   EXPECT_TRUE(started_.empty());
+}
+
+TEST_F(UpdateServiceTest, TheAutomaticCheckHonoursTheSwitchAndNotesTheTime) {
+  FakeUpdateServer server(certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_);
+  server.version = {.body = versionAnswer(server.url("/dl/a.run"), std::string(64, 'a'))};
+  platform::Preferences preferences(temporary_ / "preferences.json");
+  testing::RecordingScreenContext screen;
+  std::vector<std::string> offered;
+  ShowUpdateDialog show = [&offered](const shell::ScreenContext&,
+                                     UpdateInfo info) -> platform::Task<void> {
+    offered.push_back(info.latestVersion);
+    co_return;
+  };
+  UpdateService service = serviceFor(server);
+
+  preferences.setBool(kAutoUpdateCheckKey, false);
+  testing::runUntilComplete(
+      autoCheckForUpdates(screen.context(), preferences, clock_, service, show));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_FALSE(preferences.getInt(kLastUpdateCheckKey).has_value());
+
+  preferences.remove(kAutoUpdateCheckKey);
+  testing::runUntilComplete(
+      autoCheckForUpdates(screen.context(), preferences, clock_, service, show));
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(preferences.getInt(kLastUpdateCheckKey), clock_.nowMs());
+  EXPECT_EQ(offered, std::vector<std::string>{"1.10.0"});
+}
+
+TEST_F(UpdateServiceTest, TheManualCheckTellsWhatCameOfIt) {
+  FakeUpdateServer server(certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_);
+  testing::RecordingScreenContext screen;
+  int offers = 0;
+  ShowUpdateDialog show = [&offers](const shell::ScreenContext&,
+                                    UpdateInfo) -> platform::Task<void> {
+    ++offers;
+    co_return;
+  };
+  UpdateService service = serviceFor(server);
+  server.version = {.body = R"({"version":"1.10.0"})"};
+  testing::runUntilComplete(checkForUpdatesManually(screen.context(), service, show));
+  server.version = {.status = 503};
+  testing::runUntilComplete(checkForUpdatesManually(screen.context(), service, show));
+  EXPECT_EQ(
+      screen.snackSurface.shown,
+      (std::vector<std::string>{"Brimlode ist aktuell (1.9.3)", "Update-Server nicht erreichbar"}));
+  server.version = {.body = versionAnswer(server.url("/dl/a.run"), std::string(64, 'a'))};
+  testing::runUntilComplete(checkForUpdatesManually(screen.context(), service, show));
+  EXPECT_EQ(offers, 1);
 }
 
 }  // namespace
