@@ -48,7 +48,10 @@ struct HttpClient::PendingRequest {
   std::optional<size_t> maxBody;
   GInputStream* stream = nullptr;
   std::vector<uint8_t> received;
+  size_t receivedCount = 0;
   bool tooLarge = false;
+  std::function<bool(const HttpBodyChunk&)> sink;
+  bool sinkStopped = false;
 };
 
 namespace {
@@ -177,6 +180,23 @@ constexpr gsize kReadChunk = 64 * 1024;
 
 void onChunk(GObject* source, GAsyncResult* result, gpointer data);
 
+// A sink that throws counts as one that stops: nothing may leave a GIO callback.
+bool handToSink(const Pending& pending, std::span<const uint8_t> bytes) {
+  try {
+    goffset length =
+        soup_message_headers_get_content_length(soup_message_get_response_headers(pending.message));
+    bool announced =
+        soup_message_headers_get_encoding(soup_message_get_response_headers(pending.message)) ==
+        SOUP_ENCODING_CONTENT_LENGTH;
+    return pending.sink({.status = static_cast<int>(soup_message_get_status(pending.message)),
+                         .contentLength = announced ? static_cast<int64_t>(length) : -1,
+                         .bytes = bytes});
+  } catch (...) {
+    reportUnhandledException(std::current_exception());
+    return false;
+  }
+}
+
 void readNextChunk(std::shared_ptr<Pending> pending) {
   GInputStream* stream = pending->stream;
   GCancellable* cancellable = pending->cancellable;
@@ -196,13 +216,21 @@ void onChunk(GObject* source, GAsyncResult* result, gpointer data) {
     pending->body = g_bytes_new(pending->received.data(), pending->received.size());
     return complete(std::move(pending));
   }
-  if (pending->received.size() + size > *pending->maxBody) {
+  pending->receivedCount += size;
+  if (pending->maxBody && pending->receivedCount > *pending->maxBody) {
     g_bytes_unref(chunk);
     pending->tooLarge = true;
     g_cancellable_cancel(pending->cancellable);
     return complete(std::move(pending));
   }
-  pending->received.insert(pending->received.end(), bytes, bytes + size);
+  if (!pending->sink) {
+    pending->received.insert(pending->received.end(), bytes, bytes + size);
+  } else if (!handToSink(*pending, std::span<const uint8_t>(bytes, size))) {
+    g_bytes_unref(chunk);
+    pending->sinkStopped = true;
+    g_cancellable_cancel(pending->cancellable);
+    return complete(std::move(pending));
+  }
   g_bytes_unref(chunk);
   readNextChunk(std::move(pending));
 }
@@ -240,7 +268,7 @@ class SentAwaiter {
       pending->timedOut = true;
       g_cancellable_cancel(pending->cancellable);
     });
-    if (pending_->maxBody) {
+    if (pending_->maxBody || pending_->sink) {
       soup_session_send_async(session_, pending_->message, G_PRIORITY_DEFAULT,
                               pending_->cancellable, &onStreamOpened,
                               new std::shared_ptr<Pending>(pending_));
@@ -263,6 +291,7 @@ class SentAwaiter {
   const std::string detail = error != nullptr ? error->message : "";
   if (pending.closed) throw ClientException("Die Verbindung wurde geschlossen.");
   if (pending.tooLarge) throw ClientException("Die Antwort ist zu groß.");
+  if (pending.sinkStopped) throw ClientException("Das Lesen der Antwort wurde abgebrochen.");
   if (error == nullptr) throw ClientException("Die Antwort ist nicht lesbar.");
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
     if (pending.timedOut) {
@@ -285,7 +314,8 @@ class SentAwaiter {
 }
 
 HttpResponse responseOf(const Pending& pending) {
-  if (pending.closed || pending.tooLarge || pending.error != nullptr || pending.body == nullptr) {
+  if (pending.closed || pending.tooLarge || pending.sinkStopped || pending.error != nullptr ||
+      pending.body == nullptr) {
     throwFailure(pending);
   }
   HttpResponse response;
@@ -364,6 +394,7 @@ Task<HttpResponse> HttpClient::send(HttpRequest request) {
   pending->cancellable = g_cancellable_new();
   pending->timeLimit = request.timeLimit;
   pending->maxBody = request.maxBodyBytes;
+  pending->sink = std::move(request.bodySink);
   std::erase_if(inFlight_,
                 [](const std::weak_ptr<PendingRequest>& weak) { return weak.expired(); });
   inFlight_.push_back(pending);
