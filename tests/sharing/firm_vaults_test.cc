@@ -257,5 +257,13 @@ TEST_F(FirmVaultReconciliationTest, AMalformedListRemovesNothing) {
   }
 }
 
+TEST_F(FirmVaultReconciliationTest, NothingIsAskedWhileTheOwnCloudIsNotActive) {
+  ownCloudActive_ = false;
+  const std::string registry = registryText();
+  reconcile();
+  EXPECT_TRUE(fake_.requestsTo("GET", "/api/shared-vaults").empty());
+  EXPECT_EQ(registryText(), registry);
+}
+
 }  // namespace
 }  // namespace brimlode::sharing
