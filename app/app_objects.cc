@@ -19,6 +19,11 @@ AppObjects::AppObjects()
       lockout(secureStorage, clock, timers),
       unlockSession(vault),
       sync(preferences, timers, clock, secureStorage),
+      firmVaults(vault, sync.cloudApiClient(),
+                 [this] {
+                   return sync.activeProvider() == core::SyncProvider::pellix &&
+                          sync.backend() != nullptr;
+                 }),
       theme(preferences),
       review(preferences, clock, reviewDialog),
       services{vault,
@@ -32,9 +37,11 @@ AppObjects::AppObjects()
                clock,
                timers,
                shell::CrashReporter::instance(),
-               lifecycle} {
+               lifecycle,
+               &firmVaults} {
   sync.useLinkOpener(links);
   sync.setInvitationRefresh([this] { return sharing::refreshPendingInvitations(sync); });
+  sync.setFirmVaultReconciliation([this](core::VaultService&) { return firmVaults.reconcile(); });
 }
 
 }  // namespace brimlode::app

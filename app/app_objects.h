@@ -15,6 +15,7 @@
 #include "platform/polkit_local_authentication.h"
 #include "platform/preferences.h"
 #include "platform/window/engine_app_lifecycle.h"
+#include "sharing/firm_vaults.h"
 #include "shell/app_services.h"
 #include "shell/gio_link_opener.h"
 #include "shell/review_prompt.h"
@@ -46,6 +47,8 @@ class AppObjects {
   shell::GioLinkOpener links;
   shell::UnlockSession unlockSession;
   cloud::SyncService sync;
+  // Firm vaults on the own cloud: made from the manage-vaults sheet, reconciled after unlocks.
+  sharing::FirmVaults firmVaults;
   shell::ThemeSettings theme;
   shell::UnavailableReviewDialog reviewDialog;
   shell::ReviewPrompt review;

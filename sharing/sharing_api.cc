@@ -19,6 +19,8 @@ const platform::Logger& logger() {
   return log;
 }
 
+constexpr char kInvalidAnswer[] = "Ungültige Antwort vom Server.";
+
 std::string segment(const std::string& id) { return platform::encodeUriComponent(id); }
 
 std::string vaultSharingPath(const std::string& vaultId, const char* what) {
@@ -92,6 +94,38 @@ platform::Task<std::vector<nlohmann::json>> fetchPendingInvitations(cloud::Cloud
     }
   }
   co_return invitations;
+}
+
+platform::Task<CreatedFirmVault> createFirmVault(cloud::CloudApiClient& client, std::string name,
+                                                 WrappedInvitationKey key) {
+  client.requireSession();
+  nlohmann::ordered_json body;
+  body["name"] = std::move(name);
+  putWrappedKey(body, std::move(key));
+  platform::HttpResponse response = co_await client.post("/vaults/firm", std::move(body));
+  requireStatus(response, 201);
+  nlohmann::json answer = answerObject(response);
+  if (!answer.contains("shareKey") || !answer["shareKey"].is_string() ||
+      !answer.contains("vaultName") || !answer["vaultName"].is_string()) {
+    throw core::PellixCloudException(kInvalidAnswer);
+  }
+  co_return CreatedFirmVault{.shareKey = answer["shareKey"].get<std::string>(),
+                             .vaultName = answer["vaultName"].get<std::string>()};
+}
+
+platform::Task<std::vector<nlohmann::json>> fetchSharedVaults(cloud::CloudApiClient& client) {
+  client.requireSession();
+  platform::HttpResponse response = co_await client.get("/shared-vaults");
+  requireOk(response);
+  nlohmann::json answer = answerObject(response);
+  if (!answer.contains("sharedVaults") || !answer["sharedVaults"].is_array()) {
+    throw core::PellixCloudException(kInvalidAnswer);
+  }
+  std::vector<nlohmann::json> vaults;
+  for (nlohmann::json& vault : answer["sharedVaults"]) {
+    if (vault.is_object()) vaults.push_back(std::move(vault));
+  }
+  co_return vaults;
 }
 
 platform::Task<nlohmann::json> shareVault(cloud::CloudApiClient& client, std::string codeHash,

@@ -49,6 +49,25 @@ struct AcceptedKdf {
 // are no object are left out).
 platform::Task<std::vector<nlohmann::json>> fetchPendingInvitations(cloud::CloudApiClient& client);
 
+// Firm vaults.
+
+// What the cloud answers to a new firm vault.
+struct CreatedFirmVault {
+  std::string shareKey;
+  std::string vaultName;
+};
+
+// POST "/vaults/firm" with {"name", "wrappedVaultKey", "wrappingIv", "wrappingTag"}; 201 gives
+// "shareKey" and "vaultName" (PellixCloudException "Ungültige Antwort vom Server." when either
+// is no text).
+platform::Task<CreatedFirmVault> createFirmVault(cloud::CloudApiClient& client, std::string name,
+                                                 WrappedInvitationKey key);
+
+// GET "/shared-vaults": the objects of "sharedVaults" (elements that are no object are left
+// out). A 200 whose body holds no list there is PellixCloudException "Ungültige Antwort vom
+// Server.", never an empty list: every vault missing from the list would count as withdrawn.
+platform::Task<std::vector<nlohmann::json>> fetchSharedVaults(cloud::CloudApiClient& client);
+
 // POST "/vaults/" + vault id + "/share" with {"email", "role": "editor", "wrappedVaultKey",
 // "wrappingIv", "wrappingTag", "codeHash", "vaultName"}; 201 gives the decoded answer.
 platform::Task<nlohmann::json> shareVault(cloud::CloudApiClient& client, std::string codeHash,

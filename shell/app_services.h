@@ -33,6 +33,8 @@ struct AppServices {
   CrashReportingSwitch& crashReporting;
   // The program window's life-cycle (hidden, minimized, focus).
   platform::AppLifecycle& lifecycle;
+  // Where the manage-vaults sheet makes firm vaults; none: the sheet offers no firm vault.
+  core::FirmVaultCreator* firmVaults = nullptr;
 
   template <typename Service>
   auto& get() const {

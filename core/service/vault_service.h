@@ -128,6 +128,10 @@ class VaultService {
   platform::Task<void> adoptJoinedSharedVault(std::map<std::string, std::string> keyMaterial);
   // The same reload and notification after a later change of the joined record.
   platform::Task<void> adoptRegistryChange();
+  // A vault made beside the service (a firm vault) stays open in the background with the
+  // session's keys; while no vault is unlocked any more, its keys are wiped instead. The active
+  // vault is kept among the open vaults beside it.
+  void keepCreatedVaultOpen(std::string vaultId, UnlockedVaultSession session);
   const std::optional<std::map<std::string, std::string>>& pendingMemberKeyMaterial() const {
     return pendingMemberKeyMaterial_;
   }

@@ -77,6 +77,15 @@ Task<void> VaultService::adoptRegistryChange() {
   notifyListeners();
 }
 
+void VaultService::keepCreatedVaultOpen(std::string vaultId, UnlockedVaultSession session) {
+  if (!active_.keys) {
+    session.keys.wipe();
+    return;
+  }
+  unlockedSessions_.put(std::move(vaultId), std::move(session));
+  stashActiveVault();
+}
+
 NewWrappedVaultKey VaultService::newWrappedVaultKey() const {
   if (!active_.keys) throw VaultServiceException(kNotUnlocked);
   // Parameters other than those of the active key would make the new vault unopenable.

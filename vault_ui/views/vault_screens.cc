@@ -74,7 +74,10 @@ void addVaultScreens(shell::views::ShellExtensions& extensions) {
         return makeEntryEditorPage(context, std::any_cast<std::string>(argument));
       });
   extensions.themeCss.push_back(vaultScreenCss);
-  extensions.manageVaults = [](shell::ScreenContext& page) { openManageVaultsSheet(page); };
+  extensions.manageVaults = [](shell::ScreenContext& page) {
+    const shell::AppServices* services = page.appServices();
+    openManageVaultsSheet(page, services != nullptr ? services->firmVaults : nullptr);
+  };
   extensions.manageCategories = openCategoriesDialog;
   extensions.themeCss.push_back(manageVaultsCss);
   extensions.themeCss.push_back(otpGeneratorCss);
