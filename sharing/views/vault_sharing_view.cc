@@ -3,7 +3,6 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/spinner.h>
 
@@ -60,16 +59,7 @@ Gtk::Box* row(const std::string& title, const std::string& subtitle) {
 VaultSharingPanel::VaultSharingPanel(VaultSharingActions actions)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0), actions_(std::move(actions)) {
   addClass(*this, "page");
-  auto* title = text("Vault-Sharing", shell::style::kPageTitle);
-  title->property_margin() = 16;
-  pack_start(*title, Gtk::PACK_SHRINK);
-  body_.property_margin() = 16;
-  auto* page = Gtk::make_managed<shell::views::CenteredPageBody>();
-  page->add(body_);
-  auto* scrolled = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scrolled->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scrolled->add(*page);
-  pack_start(*scrolled, Gtk::PACK_EXPAND_WIDGET);
+  shell::views::packScrollingPage(*this, *text("Vault-Sharing", shell::style::kPageTitle), body_);
 }
 
 void VaultSharingPanel::render(const VaultSharingView& view) {
