@@ -8,6 +8,7 @@
 #include "cloud/sync_now_quietly.h"
 #include "data_tools/views/data_tools_pages.h"
 #include "platform/window/engine_callback_errors.h"
+#include "sharing/views/sharing_pages.h"
 #include "shell/crash_reporter.h"
 #include "shell/error_hooks.h"
 #include "shell/views/shell_pages.h"
@@ -27,6 +28,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
     data_tools::views::addDataToolsPages(collected);
+    sharing::views::addSharingPages(collected);
     vault_ui::views::addVaultScreens(collected);
     // Last: the home screen copies the pages the subsystems registered before.
     shell::views::addShellPages(collected);

@@ -105,19 +105,6 @@ std::string cloudStepFailure(std::exception_ptr failure, const char* step, const
   }
 }
 
-// Whether a failure of a step under the limit is its time-out: the limit's own or the request's.
-bool isTimeout(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const StepTimeLimitPassed&) {
-    return true;
-  } catch (const platform::NetworkTimeoutError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace
 
 bool InvitationFlows::ownCloudActive() const {
@@ -304,7 +291,7 @@ Task<void> InvitationFlows::revokeInvitation(json invitation) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && isTimeout(failure)) {
+  if (failure && isStepTimeout(failure)) {
     logger().info("revokeInvitation timeout: " + failureText(failure));
     show("Zeitüberschreitung (30s) beim Zurückziehen. Bitte erneut versuchen.", SnackType::error);
   } else if (failure) {
@@ -334,7 +321,7 @@ Task<void> InvitationFlows::removeVaultMember(json member) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && isTimeout(failure)) {
+  if (failure && isStepTimeout(failure)) {
     logger().info("removeVaultMember timeout: " + failureText(failure));
     show("Zeitueberschreitung (30s) beim Entfernen. Bitte erneut versuchen.", SnackType::error);
     co_return;

@@ -7,6 +7,7 @@
 #include "platform/async/time_limit.h"
 #include "platform/async/unhandled_exception.h"
 #include "platform/logger.h"
+#include "platform/network_error.h"
 
 namespace brimlode::sharing {
 
@@ -45,6 +46,18 @@ platform::Task<void> runWithinLimit(platform::Task<void> step, platform::Timers&
     throw StepTimeLimitPassed();
   }
   if (outcome->failure) std::rethrow_exception(outcome->failure);
+}
+
+bool isStepTimeout(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const StepTimeLimitPassed&) {
+    return true;
+  } catch (const platform::NetworkTimeoutError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace brimlode::sharing

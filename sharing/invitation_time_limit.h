@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -20,5 +21,8 @@ class StepTimeLimitPassed final : public std::runtime_error {
 // the diagnostic in front.
 platform::Task<void> runWithinLimit(platform::Task<void> step, platform::Timers& timers,
                                     std::chrono::milliseconds limit, std::string lateDiagnostic);
+
+// Whether a step's failure is its time-out: the limit's own or the request's.
+bool isStepTimeout(std::exception_ptr failure);
 
 }  // namespace brimlode::sharing

@@ -6,7 +6,6 @@
 #include <gtkmm/label.h>
 #include <gtkmm/levelbar.h>
 #include <gtkmm/progressbar.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
 
 #include "data_tools/views/tone_style.h"
@@ -43,16 +42,8 @@ Gtk::Image* icon(const char* name, const char* styleClass, Gtk::IconSize size) {
 BreachCheckPanel::BreachCheckPanel(BreachCheckActions actions)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0), actions_(std::move(actions)) {
   addClass(*this, "page");
-  auto* title = text("Passwort-Prüfung", shell::style::kPageTitle);
-  title->property_margin() = 16;
-  pack_start(*title, Gtk::PACK_SHRINK);
-  body_.property_margin() = 16;
-  auto* page = Gtk::make_managed<shell::views::CenteredPageBody>();
-  page->add(body_);
-  auto* scrolled = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scrolled->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scrolled->add(*page);
-  pack_start(*scrolled, Gtk::PACK_EXPAND_WIDGET);
+  shell::views::packScrollingPage(*this, *text("Passwort-Prüfung", shell::style::kPageTitle),
+                                  body_);
 }
 
 Gtk::Widget* BreachCheckPanel::headerCard(const BreachCheckView& view) {

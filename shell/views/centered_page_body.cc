@@ -1,5 +1,7 @@
 #include "shell/views/centered_page_body.h"
 
+#include <gtkmm/scrolledwindow.h>
+
 #include <algorithm>
 
 namespace brimlode::shell::views {
@@ -27,6 +29,18 @@ void CenteredPageBody::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Allocation inner(allocation.get_x() + (allocation.get_width() - width) / 2,
                         allocation.get_y(), width, allocation.get_height());
   child->size_allocate(inner);
+}
+
+void packScrollingPage(Gtk::Box& page, Gtk::Widget& title, Gtk::Widget& body) {
+  title.property_margin() = 16;
+  page.pack_start(title, Gtk::PACK_SHRINK);
+  body.property_margin() = 16;
+  auto* centred = Gtk::make_managed<CenteredPageBody>();
+  centred->add(body);
+  auto* scrolled = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scrolled->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scrolled->add(*centred);
+  page.pack_start(*scrolled, Gtk::PACK_EXPAND_WIDGET);
 }
 
 }  // namespace brimlode::shell::views

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/bin.h>
+#include <gtkmm/box.h>
 
 namespace brimlode::shell::views {
 
@@ -19,5 +20,9 @@ class CenteredPageBody final : public Gtk::Bin {
  private:
   int maxWidth_;
 };
+
+// Fills a vertical page box: the title (margin 16) above the body (margin 16), centred and
+// scrolling vertically.
+void packScrollingPage(Gtk::Box& page, Gtk::Widget& title, Gtk::Widget& body);
 
 }  // namespace brimlode::shell::views

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cloud/sync_service.h"
+#include "platform/subscription.h"
+#include "sharing/vault_key_rotation.h"
+#include "sharing/vault_sharing_screen.h"
+#include "shell/review_dialog.h"
+#include "shell/review_prompt.h"
+#include "shell/screen_context.h"
+#include "shell/views/widget_screen.h"
+
+namespace brimlode::sharing::views {
+
+// What the sharing page asks of its controller.
+struct VaultSharingActions {
+  std::function<void()> retry;
+  std::function<void()> convert;
+  std::function<void(const nlohmann::json&)> reject;
+  std::function<void(const nlohmann::json&)> removeMember;
+  std::function<void(const nlohmann::json&)> revoke;
+};
+
+// The page "Vault-Sharing" drawn from the controller's view: a spinner while loading, the error
+// view with "Erneut versuchen", or the incoming invitations, the current vault and, for its
+// owner, the members and pending invitations.
+class VaultSharingPanel final : public Gtk::Box {
+ public:
+  explicit VaultSharingPanel(VaultSharingActions actions);
+  void render(const VaultSharingView& view);
+
+ private:
+  Gtk::Widget* errorView(const VaultSharingView& view);
+  Gtk::Widget* content(const VaultSharingView& view);
+
+  VaultSharingActions actions_;
+  Gtk::Box body_{Gtk::ORIENTATION_VERTICAL, 8};
+};
+
+// The route "/sharing" (optionally with an invitation code): the controller over the app's
+// vault and sync services, and its panel. The page loads when it is made.
+class VaultSharingPage final : public shell::views::WidgetScreen {
+ public:
+  VaultSharingPage(shell::ScreenContext context, core::VaultService& vaults,
+                   cloud::SyncService& sync, platform::Preferences& preferences,
+                   const platform::Clock& clock, platform::Timers& timers,
+                   std::optional<std::string> code);
+  std::string typeName() const override { return "VaultSharingScreen"; }
+  void dispose() override;
+  Gtk::Widget& widget() override { return *panel_; }
+  VaultSharingScreen& controller() { return *controller_; }
+
+ private:
+  VaultKeyRotation rotation_;
+  shell::UnavailableReviewDialog reviewDialog_;
+  shell::ReviewPrompt review_;
+  std::unique_ptr<VaultSharingScreen> controller_;
+  VaultSharingPanel* panel_;
+  platform::Subscription watching_;
+};
+
+}  // namespace brimlode::sharing::views
