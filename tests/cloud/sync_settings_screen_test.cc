@@ -175,15 +175,18 @@ TEST_F(SyncSettingsScreenTest, SigningOutLogsOutAtTheServer) {
 }
 
 TEST_F(SyncSettingsScreenTest, ClosingThePageStopsTheRetry) {
-  SyncSettingsScreen& screen = open();
-  fake_.script("GET", "/api/vault/meta", FakeAnswer::reset());
-  testing::runUntilComplete(screen.syncNow());
-  testing::drainMainContext();
+  SyncSettingsScreen& screen = open(10s);
+  fake_.script("GET", "/api/vault/meta", FakeAnswer::own(20s));
+  platform::spawn(screen.syncNow());
+  waitUntil([&] { return metaRequests() == 1; });
+  page_.clock.advanceBy(10s);
+  clock_.advanceBy(20s);
+  waitUntil([&] { return !screen.runInProgress(); });
+  ASSERT_TRUE(screen.retryPending());
   size_t seen = fake_.requests().size();
   page_.dispose();
   screen_.reset();
   page_.clock.advanceBy(20s);
-  clock_.advanceBy(20s);
   testing::drainMainContext();
   EXPECT_EQ(fake_.requests().size(), seen);
 }
