@@ -41,7 +41,7 @@ class SettingsProgramTest : public ::testing::Test {
     std::optional<std::string> window = program_.window();
     ASSERT_TRUE(window.has_value());
     window_ = std::stoul(*window);
-    program_.resizeWindow(1200, 1700);
+    program_.resizeWindow(1200, 2200);
     // The home screen's destination "Einstellungen".
     ASSERT_TRUE(pollUntil(
         [&] {
@@ -93,7 +93,7 @@ class SettingsProgramTest : public ::testing::Test {
   }
 
   // Tall enough for the whole page.
-  PrivateXServer server_{"1280x1800x24"};
+  PrivateXServer server_{"1280x2300x24"};
   RunningProgram program_;
   Window window_ = 0;
   std::filesystem::path record_ = program_.home() / "handed-over.txt";
