@@ -149,6 +149,9 @@ class DesktopProgramTest : public ::testing::Test {
   }
 
   void startWatcher() {
+    // The previous test's watcher may still hold the name while it exits; the program would
+    // register with it.
+    ASSERT_TRUE(pollUntil([] { return !nameHasOwner("org.kde.StatusNotifierWatcher"); }, 10s));
     ChildProcess::Options options;
     options.argv = {"/usr/bin/python3",
                     std::string(BRIMLODE_SOURCE_DIR) + "/tests/fakes/fake_tray_watcher.py",
