@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/date_time.h"
+#include "tests/app/session_program_lock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_text.h"
 #include "tests/support/poll_until.h"
@@ -134,6 +135,8 @@ class ProgramTest : public ::testing::Test {
     XFlush(display);
   }
 
+  // First, so that it is let go only once the program has ended.
+  SessionProgramLock sessionLock_;
   TempDir home_;
   PrivateXServer server_;
   std::unique_ptr<ChildProcess> program_;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/app/session_program_lock.h"
 #include "tests/support/poll_until.h"
 
 namespace brimlode::testing {
@@ -25,17 +26,6 @@ RunningProgram::Outcome runToEnd(const ChildProcess::Options& options) {
   while (std::optional<std::string> line = tool.readLine(60s)) outcome.lines.push_back(*line);
   outcome.status = tool.waitForExit(10s).value_or(-1);
   return outcome;
-}
-
-// Waits until no other test of the session runs a program, and keeps it so until closed.
-int lockTheSessionsProgram() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const fs::path file = fs::path(runtime != nullptr ? runtime : "/tmp") / "brimlode-program.lock";
-  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0) {
-    throw std::runtime_error("the session's program lock is not available");
-  }
-  return descriptor;
 }
 
 }  // namespace
