@@ -6,31 +6,18 @@
 #include <gtkmm/label.h>
 
 #include "shell/shared_ui_helpers.h"
+#include "shell/views/dialog_text.h"
 #include "shell/views/widget_screen.h"
 
 namespace brimlode::shell::views {
 
-namespace {
-
-constexpr int kDialogWidth = 340;
-
-Gtk::Label* dialogLabel(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(40);
-  return label;
-}
-
-}  // namespace
-
 Gtk::Widget* buildConfirmationDialog(ScreenContext& context, const ConfirmationDialog& dialog) {
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
   content->set_size_request(kDialogWidth, -1);
-  Gtk::Label* title = dialogLabel(dialog.title);
+  Gtk::Label* title = dialogText(dialog.title);
   title->set_markup("<b><big>" + Glib::Markup::escape_text(dialog.title) + "</big></b>");
   content->pack_start(*title, Gtk::PACK_SHRINK);
-  content->pack_start(*dialogLabel(dialog.text), Gtk::PACK_SHRINK);
+  content->pack_start(*dialogText(dialog.text), Gtk::PACK_SHRINK);
 
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   buttons->set_halign(Gtk::ALIGN_END);

@@ -10,24 +10,11 @@
 
 #include "shell/navigator.h"
 #include "shell/shared_ui_helpers.h"
+#include "shell/views/dialog_text.h"
 #include "shell/views/password_field.h"
 #include "shell/views/widget_screen.h"
 
 namespace brimlode::shell::views {
-
-namespace {
-
-constexpr int kDialogWidth = 340;
-
-Gtk::Label* wrappedLabel(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(40);
-  return label;
-}
-
-}  // namespace
 
 Gtk::Widget* buildPasswordPromptDialog(ScreenContext& context, EnteredPassword entered,
                                        const PasswordPromptTexts& texts) {
@@ -40,11 +27,11 @@ Gtk::Widget* buildPasswordPromptDialog(ScreenContext& context, EnteredPassword e
     lock->set_from_icon_name("changes-prevent-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
     titleRow->pack_start(*lock, Gtk::PACK_SHRINK);
   }
-  Gtk::Label* title = wrappedLabel(texts.title);
+  Gtk::Label* title = dialogText(texts.title);
   title->set_markup("<b><big>" + Glib::Markup::escape_text(texts.title) + "</big></b>");
   titleRow->pack_start(*title, Gtk::PACK_EXPAND_WIDGET);
   content->pack_start(*titleRow, Gtk::PACK_SHRINK);
-  if (!texts.text.empty()) content->pack_start(*wrappedLabel(texts.text), Gtk::PACK_SHRINK);
+  if (!texts.text.empty()) content->pack_start(*dialogText(texts.text), Gtk::PACK_SHRINK);
 
   // The text lives only in the field's wiped buffer.
   auto* field = Gtk::make_managed<PasswordField>("Master-Passwort", texts.visibilityButton);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "shell/shared_ui_helpers.h"
+#include "shell/views/dialog_text.h"
 #include "shell/views/widget_screen.h"
 #include "vault_ui/views/vault_screen_css.h"
 
@@ -16,15 +17,8 @@ namespace brimlode::vault_ui::views {
 
 namespace {
 
-constexpr int kDialogWidth = 340;
-
-Gtk::Label* paragraph(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(40);
-  return label;
-}
+using shell::views::dialogText;
+using shell::views::kDialogWidth;
 
 // The dialog's screen: its form and widgets; the typed text is emptied when it closes.
 class DeleteByTitleScreen final : public shell::views::WidgetScreen {
@@ -32,10 +26,10 @@ class DeleteByTitleScreen final : public shell::views::WidgetScreen {
   DeleteByTitleScreen(shell::ScreenContext& context, const std::string& title)
       : form_(title), box_(Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12)) {
     box_->set_size_request(kDialogWidth, -1);
-    auto* heading = paragraph(kDeleteEntryTitle);
+    auto* heading = dialogText(kDeleteEntryTitle);
     heading->set_markup("<b><big>" + Glib::Markup::escape_text(kDeleteEntryTitle) + "</big></b>");
     box_->pack_start(*heading, Gtk::PACK_SHRINK);
-    box_->pack_start(*paragraph(kDeleteEntryText), Gtk::PACK_SHRINK);
+    box_->pack_start(*dialogText(kDeleteEntryText), Gtk::PACK_SHRINK);
     auto* shownTitle = Gtk::make_managed<Gtk::Label>(title);
     shownTitle->set_xalign(0);
     shownTitle->set_selectable(true);
