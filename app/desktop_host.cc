@@ -137,11 +137,14 @@ shell::TrayOutcome SystemTrayIcon::outcome() const {
 }
 
 DesktopParts::DesktopParts(core::VaultService& vault, core::SecureClipboard& clipboard,
-                           platform::Preferences& preferences, platform::Timers& timers)
+                           core::UnlockLockout& lockout, platform::Preferences& preferences,
+                           platform::Timers& timers)
     : controller_(window_, tray_, preferences, timers, engine::executableDirectory() / "data") {
-  controller_.onSuspend = [&vault, &clipboard]() -> platform::Task<void> {
+  // Also the last step before quitting: a failed-unlock count must not be lost with the process.
+  controller_.onSuspend = [&vault, &clipboard, &lockout]() -> platform::Task<void> {
     vault.lockAll();
     co_await clipboard.clear();
+    co_await lockout.writesSettled();
   };
   // The launcher holds back the suspend until the call is answered: the answer waits for the lock.
   power_.setMethodCallHandler([this](engine::MethodCall call) {

@@ -2,6 +2,7 @@
 
 #include "core/service/secure_clipboard.h"
 #include "core/service/vault_service.h"
+#include "core/unlock/unlock_lockout.h"
 #include "engine/method_channel.h"
 #include "platform/async/timers.h"
 #include "platform/preferences.h"
@@ -63,11 +64,13 @@ class SystemTrayIcon final : public shell::TrayIcon {
 
 // The desktop window, its tray and the power channel, for the rest of the process. Made, the
 // suspend lock already holds: the channel's handler is in place and a suspend locks every vault
-// and waits for the clipboard to be cleared, whether or not the window and tray set-up succeeds.
+// and waits for the clipboard to be cleared and for the failed-unlock count to be stored, whether
+// or not the window and tray set-up succeeds.
 class DesktopParts {
  public:
   DesktopParts(core::VaultService& vault, core::SecureClipboard& clipboard,
-               platform::Preferences& preferences, platform::Timers& timers);
+               core::UnlockLockout& lockout, platform::Preferences& preferences,
+               platform::Timers& timers);
 
   shell::DesktopWindowController& controller() { return controller_; }
 

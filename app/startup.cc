@@ -50,7 +50,7 @@ StartupHost programHost() {
       .run = [](Gtk::Widget& root) { engine::runApp(GTK_WIDGET(root.gobj())); },
       .createDesktop =
           [](AppObjects& objects) {
-            return std::make_unique<DesktopParts>(objects.vault, objects.clipboard,
+            return std::make_unique<DesktopParts>(objects.vault, objects.clipboard, objects.lockout,
                                                   objects.preferences, objects.timers);
           },
   };

@@ -90,7 +90,7 @@ std::string UnlockLockout::countdownText() const {
 bool UnlockLockout::recordFailure() {
   ++failedAttempts_;
   if (failedAttempts_ < kUnlockFailuresBeforeLockout) {
-    platform::spawn(persistUnlockLockout(storage_, failedAttempts_, lockoutUntil_));
+    writeInTurn(failedAttempts_, lockoutUntil_);
     notify();
     return false;
   }
@@ -105,14 +105,29 @@ Task<void> UnlockLockout::recordSuccess() {
   remaining_.reset();
   lockoutUntil_.reset();
   notify();
-  co_await clearUnlockLockout(storage_);
+  co_await writes_.run([this] { return clearUnlockLockout(storage_); });
+}
+
+platform::Task<void> UnlockLockout::writesSettled() {
+  co_await writes_.run([]() -> Task<void> { co_return; });
+}
+
+void UnlockLockout::writeInTurn(int failedAttempts, std::optional<DateTime> lockoutUntil) {
+  platform::spawn(writes_.run([this, failedAttempts, lockoutUntil] {
+    return persistUnlockLockout(storage_, failedAttempts, lockoutUntil);
+  }));
+}
+
+void UnlockLockout::removeEndInTurn() {
+  platform::spawn(writes_.run(
+      [this] { return ignoringStoreFailure(storage_.remove(kUnlockLockoutUntilKey)); }));
 }
 
 void UnlockLockout::startUnlockLockout() {
   countdownTimer_.cancel();
   std::chrono::microseconds delay = unlockLockoutDelay(failedAttempts_);
   lockoutUntil_ = DateTime(clock_.nowMicros() + delay.count(), DateTime::Zone::local);
-  platform::spawn(persistUnlockLockout(storage_, failedAttempts_, lockoutUntil_));
+  writeInTurn(failedAttempts_, lockoutUntil_);
   startLockoutCountdown(delay);
 }
 
@@ -129,7 +144,7 @@ void UnlockLockout::tick() {
   } else {
     remaining_.reset();
     lockoutUntil_.reset();
-    platform::spawn(ignoringStoreFailure(storage_.remove(kUnlockLockoutUntilKey)));
+    removeEndInTurn();
     countdownTimer_.cancel();
   }
   notify();
@@ -156,8 +171,9 @@ Task<void> UnlockLockout::restore() {
   std::optional<DateTime> until = DateTime::parseIso8601(*untilText);
   const int64_t now = clock_.nowMicros();
   if (!until || until->microsSinceEpoch() <= now) {
-    co_await ignoringStoreFailure(storage.remove(kUnlockLockoutUntilKey));
-    if (alive.alive()) notify();
+    if (!alive.alive()) co_return;
+    removeEndInTurn();
+    notify();
     co_return;
   }
   // A changed clock or an edited entry must not lock the user out longer than the count asks.
@@ -165,7 +181,7 @@ Task<void> UnlockLockout::restore() {
   const int64_t remaining = std::min(until->microsSinceEpoch() - now, longest);
   lockoutUntil_ = DateTime(now + remaining, DateTime::Zone::local);
   if (remaining < until->microsSinceEpoch() - now) {
-    platform::spawn(persistUnlockLockout(storage, failedAttempts_, lockoutUntil_));
+    writeInTurn(failedAttempts_, lockoutUntil_);
   }
   startLockoutCountdown(std::chrono::microseconds(remaining));
 }

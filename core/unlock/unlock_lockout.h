@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/async/fifo_queue.h"
 #include "platform/async/liveness_token.h"
 #include "platform/async/task.h"
 #include "platform/async/timers.h"
@@ -73,8 +74,15 @@ class UnlockLockout {
   // end in the future resumes the countdown with the time left, but never longer than the delay
   // for the stored count; an unreadable or past end is deleted.
   platform::Task<void> restore();
+  // Ends once every store write started so far has ended; the program awaits it before it exits,
+  // so that a count or a lockout end is never lost with the process.
+  platform::Task<void> writesSettled();
 
  private:
+  // Store writes run one after another in the order they were started: a late write of an older
+  // count must never land after a newer one or after the entries were deleted.
+  void writeInTurn(int failedAttempts, std::optional<platform::DateTime> lockoutUntil);
+  void removeEndInTurn();
   void startUnlockLockout();
   void startLockoutCountdown(std::chrono::microseconds remaining);
   void tick();
@@ -90,6 +98,7 @@ class UnlockLockout {
   std::optional<platform::DateTime> lockoutUntil_;
   std::optional<std::chrono::microseconds> remaining_;
   platform::TimerHandle countdownTimer_;
+  platform::FifoQueue writes_;
   platform::LivenessToken liveness_;
 };
 

@@ -119,6 +119,7 @@ int run(const std::string& schema) {
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), &onInput, &harness);
   iterateMainContextUntil(&harness.quit);
+  runUntilComplete(harness.lockout.writesSettled());
   g_io_channel_unref(input);
   platform::setCurrentClock(nullptr);
   return 0;

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <memory>
+#include <vector>
 
 #include "platform/memory_secure_storage.h"
 #include "tests/platform/secure_storage_contract.h"
+#include "tests/support/main_loop.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::core {
@@ -53,6 +56,59 @@ class UnlockLockoutTest : public ::testing::Test {
   std::vector<std::string> shown_;
   platform::LivenessToken screen_;
 };
+
+// A store whose writes wait until the test lets them go, in any order it likes.
+class HeldWritesStorage : public platform::SecureStorage {
+ public:
+  platform::Task<std::optional<platform::SecretBytes>> read(std::string key) override {
+    return entries_.read(std::move(key));
+  }
+  platform::Task<void> write(std::string key, platform::SecretBytes value) override {
+    co_await Hold{held_};
+    co_await entries_.write(std::move(key), std::move(value));
+  }
+  platform::Task<void> remove(std::string key) override { return entries_.remove(std::move(key)); }
+  platform::Task<std::map<std::string, platform::SecretBytes>> readAll() override {
+    return entries_.readAll();
+  }
+  size_t heldCount() const { return held_.size(); }
+  // Lets the newest held write go on, then runs what became ready.
+  void releaseNewest() {
+    std::coroutine_handle<> newest = held_.back();
+    held_.pop_back();
+    newest.resume();
+    testing::drainMainContext();
+  }
+
+ private:
+  struct Hold {
+    std::vector<std::coroutine_handle<>>& held;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) { held.push_back(waiting); }
+    void await_resume() const noexcept {}
+  };
+  platform::MemorySecureStorage entries_;
+  std::vector<std::coroutine_handle<>> held_;
+};
+
+TEST(UnlockLockoutWritesTest, SlowWritesLandInOrderAndTheProgramCanWaitForThem) {
+  testing::VirtualClock clock;
+  HeldWritesStorage storage;
+  UnlockLockout lockout(storage, clock, clock);
+  for (int i = 0; i < 5; ++i) lockout.recordFailure();
+  testing::drainMainContext();
+  auto settled = testing::startTracked(lockout.writesSettled());
+  int released = 0;
+  while (storage.heldCount() > 0) {
+    EXPECT_FALSE(settled->done);
+    storage.releaseNewest();
+    ++released;
+  }
+  EXPECT_EQ(released, 6) << "four counts, then the fifth count and the lockout end";
+  EXPECT_TRUE(settled->done);
+  EXPECT_EQ(readText(storage, "unlock_failed_attempts"), "5");
+  EXPECT_EQ(readText(storage, "unlock_lockout_until"), lockout.lockoutUntil()->toIso8601());
+}
 
 TEST(UnlockLockoutDelayTest, DoublesFromTheFifthFailureUpToTheCap) {
   const std::pair<int, std::chrono::seconds> cases[] = {
