@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -27,8 +28,20 @@ class FakeCloudTest : public HttpsTest {
   void TearDown() override {
     std::string log = ::testing::internal::GetCapturedStderr();
     for (const std::string& token : fake_.tokensIssued()) {
-      EXPECT_EQ(log.find(token), std::string::npos) << "token " << token << " in the log:\n" << log;
+      EXPECT_FALSE(containsAsWord(log, token)) << "token " << token << " in the log:\n" << log;
     }
+  }
+
+  // The fake's tokens are short ("a1"), so a random temporary folder name may hold one inside a
+  // longer word; a leaked token stands on its own.
+  static bool containsAsWord(const std::string& text, const std::string& word) {
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+      const size_t end = at + word.size();
+      if ((at == 0 || !isWordChar(text[at - 1])) && (end == text.size() || !isWordChar(text[end])))
+        return true;
+    }
+    return false;
   }
 
   cloud::CloudEndpoint endpoint() const { return endpointOn(fake_.host()); }
