@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/app/running_program.h"
+#include "tests/app/setup_steps.h"
+#include "tests/fakes/clipboard_manager_stand_in.h"
 #include "tests/launcher/fake_logind.h"
 #include "tests/support/child_process.h"
 #include "tests/support/poll_until.h"
@@ -102,6 +104,12 @@ std::vector<MenuRow> menuLayout(const std::string& service, const std::string& p
   g_variant_unref(layout);
   g_variant_unref(reply);
   return rows;
+}
+
+void clickMenuItem(const std::string& service, const std::string& menuPath, int id) {
+  GVariant* clicked = call(service, menuPath, "com.canonical.dbusmenu", "Event",
+                           g_variant_new("(isvu)", id, "clicked", g_variant_new_string(""), 0u));
+  if (clicked != nullptr) g_variant_unref(clicked);
 }
 
 class DesktopProgramTest : public ::testing::Test {
@@ -242,12 +250,37 @@ TEST_F(DesktopProgramTest, TheTrayItemHidesShowsAndQuits) {
   EXPECT_FALSE(hasLineWith(toolLines({"/usr/bin/xprop", "-id", *window, "_NET_WM_STATE"}),
                            "_NET_WM_STATE_SKIP_TASKBAR"));
 
-  GVariant* clicked =
-      call(service, menuPath, "com.canonical.dbusmenu", "Event",
-           g_variant_new("(isvu)", menu[2].id, "clicked", g_variant_new_string(""), 0u));
-  if (clicked != nullptr) g_variant_unref(clicked);
+  clickMenuItem(service, menuPath, menu[2].id);
   EXPECT_TRUE(pollUntil([&] { return !program_.running(); }, 5s));
   EXPECT_TRUE(pollUntil([&] { return !nameHasOwner(service); }, 5s));
+}
+
+// The words would outlive the program in a clipboard manager if it were handed them at the exit.
+TEST_F(DesktopProgramTest, RecoveryWordsCopiedInTheWizardDoNotOutliveBeenden) {
+  ClipboardManagerStandIn manager(server_.displayName(), program_.home() / "handed-over.txt");
+  startWatcher();
+  toRecoveryStep(program_);
+  press(program_, "Recovery-Code aktivieren (empfohlen)");
+  press(program_, "Kopieren");
+  std::vector<std::string> copied;
+  ASSERT_TRUE(pollUntil(
+      [&] { return (copied = words(clipboardText(server_.displayName()))).size() == 24; }, 10s));
+
+  const std::string service = registeredItem();
+  ASSERT_FALSE(service.empty());
+  const std::string menuPath = stringProperty(service, "Menu");
+  const std::vector<MenuRow> menu = menuLayout(service, menuPath);
+  ASSERT_EQ(menu.size(), 3u);
+  ASSERT_EQ(menu[2].label, "Beenden");
+  clickMenuItem(service, menuPath, menu[2].id);
+  ASSERT_TRUE(pollUntil([&] { return !program_.running(); }, 5s));
+
+  const std::vector<std::string> afterwards = words(clipboardText(server_.displayName()));
+  const std::vector<std::string> handedOver = words(manager.saved());
+  for (const std::string& word : copied) {
+    EXPECT_EQ(std::count(afterwards.begin(), afterwards.end(), word), 0) << word;
+    EXPECT_EQ(std::count(handedOver.begin(), handedOver.end(), word), 0) << word;
+  }
 }
 
 TEST_F(DesktopProgramTest, WithoutATrayHostTheCloseButtonEndsTheProgram) {

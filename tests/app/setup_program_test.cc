@@ -5,12 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/app/running_program.h"
-#include "tests/support/child_process.h"
+#include "tests/app/setup_steps.h"
 #include "tests/support/poll_until.h"
 
 namespace brimlode::testing {
@@ -19,25 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr char kPassword[] = "Sommer-Regen-2024!";
 constexpr char kCheckLabel[] = "Wort Nr. ";
-
-void press(RunningProgram& program, const std::string& label) {
-  ASSERT_TRUE(program.waitForText(label, 20s)) << label;
-  ASSERT_EQ(program.reader({"press", label}).status, 0) << label;
-}
-
-// Steps 0 and 1 with the password typed twice.
-void toRecoveryStep(RunningProgram& program) {
-  program.start();
-  ASSERT_TRUE(program.waitForText("Willkommen bei Brimlode", 30s));
-  program.resizeWindow(600, 1080);
-  press(program, "Neuen Tresor erstellen");
-  ASSERT_EQ(program.reader({"type", "Master-Passwort", kPassword}).status, 0);
-  ASSERT_EQ(program.reader({"type", "Passwort bestätigen", kPassword}).status, 0);
-  press(program, "Weiter");
-  ASSERT_TRUE(program.waitForText("Recovery-Code aktivieren (empfohlen)", 10s));
-}
 
 // On a device that offers biometrics the wizard asks first; the vault is made without.
 void createWhenAsked(RunningProgram& program) {
@@ -45,28 +26,11 @@ void createWhenAsked(RunningProgram& program) {
 }
 
 std::optional<std::string> recoveryState(RunningProgram& program) {
-  RunningProgram::Outcome checked = program.vaultFixture({"check", "--password", kPassword});
+  RunningProgram::Outcome checked = program.vaultFixture({"check", "--password", kSetupPassword});
   for (const std::string& line : checked.lines) {
     if (line.starts_with("recovery-code ")) return line.substr(14);
   }
   return std::nullopt;
-}
-
-std::string clipboardText() {
-  ChildProcess::Options options;
-  options.argv = {"/usr/bin/xclip", "-selection", "clipboard", "-o"};
-  ChildProcess tool(options);
-  std::string text;
-  while (std::optional<std::string> line = tool.readLine(5s)) text += *line;
-  tool.waitForExit(5s);
-  return text;
-}
-
-std::vector<std::string> split(const std::string& text) {
-  std::istringstream words(text);
-  std::vector<std::string> split;
-  for (std::string word; words >> word;) split.push_back(word);
-  return split;
 }
 
 TEST(SetupProgramTest, SkippingCreatesAVaultWithoutRecovery) {
@@ -96,10 +60,10 @@ TEST(SetupProgramTest, TheRecoveryPathCopiesTheWordsAndChecksThreeOfThem) {
   }
   press(program, "Kopieren");
   std::string copied;
-  ASSERT_TRUE(pollUntil([&] { return split(copied = clipboardText()).size() == 24; }, 10s));
-  const std::vector<std::string> words = split(copied);
+  ASSERT_TRUE(pollUntil([&] { return words(copied = clipboardText()).size() == 24; }, 10s));
+  const std::vector<std::string> copiedWords = words(copied);
   std::string joined;
-  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  for (const std::string& word : copiedWords) joined += (joined.empty() ? "" : " ") + word;
   EXPECT_EQ(copied, joined);  // single blanks between the words
 
   EXPECT_EQ(program.reader({"press", "Weiter"}).status, 1);  // not before the box is ticked
@@ -116,9 +80,10 @@ TEST(SetupProgramTest, TheRecoveryPathCopiesTheWordsAndChecksThreeOfThem) {
   ASSERT_EQ(positions.size(), 3u);
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
   for (int position : positions) {
-    ASSERT_EQ(program.reader({"type", kCheckLabel + std::to_string(position), words[position - 1]})
-                  .status,
-              0);
+    ASSERT_EQ(
+        program.reader({"type", kCheckLabel + std::to_string(position), copiedWords[position - 1]})
+            .status,
+        0);
   }
   press(program, "Bestätigen");
   createWhenAsked(program);

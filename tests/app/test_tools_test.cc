@@ -1,4 +1,5 @@
-// The tools that tests of the running program use: vault-fixture and the AT-SPI reader.
+// The tools that tests of the running program use: vault-fixture, the AT-SPI reader and the
+// clipboard manager stand-in.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/clipboard_manager_stand_in.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/x_server.h"
 
 namespace brimlode::testing {
 namespace {
@@ -106,6 +109,25 @@ TEST(AccessibilityReaderTest, PrintsTheShownTextsAndPressesButtonsByLabel) {
   EXPECT_EQ(reader({"activate", "Benutzer"}).status, 0);
   EXPECT_EQ(probe.readLine(10s), "activated erika@example.de");
   EXPECT_EQ(reader({"activate", "Passwort", "--timeout", "1"}).status, 1);
+}
+
+// A program that lets its clipboard be stored (as GTK's plain set_text does) hands the text over
+// when it exits.
+TEST(ClipboardManagerStandInTest, KeepsWhatAStoringProgramHandsOver) {
+  PrivateXServer server;
+  TempDir folder;
+  ClipboardManagerStandIn manager(server.displayName(), folder.path() / "saved.txt");
+  ChildProcess::Options client;
+  client.argv = {"/usr/bin/python3", "-c",
+                 "import gi\n"
+                 "gi.require_version('Gtk', '3.0')\n"
+                 "from gi.repository import Gtk, Gdk\n"
+                 "clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)\n"
+                 "clipboard.set_text('gerettet', -1)\n"
+                 "clipboard.store()\n"};
+  client.environment = {{"DISPLAY", server.displayName()}};
+  EXPECT_EQ(runToEnd(client).status, 0);
+  EXPECT_EQ(manager.saved(), "gerettet\n--saved--\n");
 }
 
 }  // namespace
