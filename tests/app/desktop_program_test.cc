@@ -283,11 +283,29 @@ TEST_F(DesktopProgramTest, RecoveryWordsCopiedInTheWizardDoNotOutliveBeenden) {
   }
 }
 
-TEST_F(DesktopProgramTest, WithoutATrayHostTheCloseButtonEndsTheProgram) {
+TEST_F(DesktopProgramTest,
+       WithoutATrayHostTheCloseButtonEndsTheProgramAndAMaximizedWindowStartsRestored) {
   program_.start();
-  ASSERT_TRUE(program_.window().has_value());
+  std::optional<std::string> window = program_.window();
+  ASSERT_TRUE(window.has_value());
+  ASSERT_EQ(wmctrl({"-r", "Brimlode", "-b", "add,maximized_vert,maximized_horz"}), 0);
+  ASSERT_TRUE(pollUntil(
+      [&] {
+        return hasLineWith(toolLines({"/usr/bin/xprop", "-id", *window, "_NET_WM_STATE"}),
+                           "_NET_WM_STATE_MAXIMIZED_HORZ");
+      },
+      5s));
   ASSERT_EQ(wmctrl({"-c", "Brimlode"}), 0);
   EXPECT_TRUE(pollUntil([&] { return !program_.running(); }, 10s));
+
+  program_.start();
+  window = program_.window();
+  ASSERT_TRUE(window.has_value());
+  const std::vector<std::string> info = toolLines({"/usr/bin/xwininfo", "-id", *window});
+  EXPECT_NE(std::find(info.begin(), info.end(), "  Width: 480"), info.end());
+  EXPECT_NE(std::find(info.begin(), info.end(), "  Height: 720"), info.end());
+  EXPECT_FALSE(
+      hasLineWith(toolLines({"/usr/bin/xprop", "-id", *window, "_NET_WM_STATE"}), "MAXIMIZED"));
 }
 
 TEST_F(DesktopProgramTest, ASuspendFromLogindLocksUnderADelayInhibitorAndAForgedOneDoesNot) {
