@@ -46,8 +46,8 @@ RecoveryStatusScreen::RecoveryStatusScreen(shell::ScreenContext context, platfor
       token_(std::move(token)) {}
 
 std::chrono::milliseconds RecoveryStatusScreen::pollDelay(int failures) {
-  int64_t factor = failures < 0 || failures > 63 ? 1 : int64_t{1} << failures;
-  factor = std::clamp<int64_t>(factor, 1, 4);
+  // 2^failures held to 1..4; from two failures on the factor is 4 anyway.
+  const int64_t factor = failures < 0 || failures > 63 ? 1 : int64_t{1} << std::min(failures, 2);
   return std::clamp<std::chrono::milliseconds>(20s * factor, 20s, 80s);
 }
 
