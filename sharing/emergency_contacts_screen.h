@@ -50,7 +50,7 @@ struct EmergencyContactsServices {
 };
 
 struct EmergencyContactCard {
-  nlohmann::json contact;
+  nlohmann::json contact{};
   std::string email;  // "?" when absent
   std::string line;   // "Status: <status> - Threshold <M>/<N>"
 };
