@@ -63,7 +63,6 @@ Gtk::Widget* contactsPanel(const EmergencyContactsView& view) {
           .setUp = [] {}, .editWaitHours = [] {}, .remove = [](const json&) {}, .add = [] {}});
   panel->render(view);
   panel->show_all();
-  panel->addButton().set_visible(view.addButton);
   return panel;
 }
 
