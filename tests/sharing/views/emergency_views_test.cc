@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cloud/cloud_endpoint.h"
+#include "core/records/exceptions.h"
 #include "platform/preferences.h"
 #include "sharing/views/emergency_contacts_view.h"
 #include "sharing/views/emergency_dialogs.h"
@@ -235,6 +236,44 @@ TEST_F(EmergencyViewsTest, TheInvitationsPanelShowsTheListTheErrorAndRetriesOffl
   ASSERT_NE(retry, nullptr);
   retry->clicked();
   EXPECT_EQ(retries, 1);
+}
+
+// Invitations that cannot be reached, counted.
+struct UnreachableInvitations final : EmergencyInvitationsSource {
+  explicit UnreachableInvitations(int& loads, bool& closed) : loads(loads), closed(closed) {}
+  platform::Task<std::vector<json>> loadInvitations() override {
+    ++loads;
+    throw core::EmergencyNetworkException("Keine Verbindung zum Server. Bitte Internet prüfen.");
+    co_return std::vector<json>{};
+  }
+  void close() override { closed = true; }
+  int& loads;
+  bool& closed;
+};
+
+TEST_F(EmergencyViewsTest, TheInvitationsPageLoadsWhenShownAgainOnRetryAndClosesWhenItGoes) {
+  int loads = 0;
+  bool closed = false;
+  EmergencyInvitationsPage* page = nullptr;
+  push([&](shell::ScreenContext& context) {
+    auto made = std::make_unique<EmergencyInvitationsPage>(
+        context, std::make_unique<UnreachableInvitations>(loads, closed));
+    page = made.get();
+    return made;
+  });
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(shows(page->widget(), "Keine Verbindung zum Server. Bitte Internet prüfen."));
+  Gtk::Button* retry = buttonLabelled(page->widget(), "Erneut versuchen");
+  ASSERT_NE(retry, nullptr);
+  retry->clicked();
+  drainMainContext();
+  EXPECT_EQ(loads, 2);
+  EXPECT_TRUE(page->controller().offline());
+
+  shell_->navigator().pop();
+  drainMainContext();
+  EXPECT_TRUE(closed);
 }
 
 TEST_F(EmergencyViewsTest, RecoveryStartWithoutATokenShowsTheNoticeAndStaysInTheIntro) {
