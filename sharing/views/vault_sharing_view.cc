@@ -4,12 +4,11 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/spinner.h>
 
 #include "platform/async/spawn.h"
+#include "sharing/views/sharing_widgets.h"
 #include "shell/app_theme.h"
 #include "shell/views/centered_page_body.h"
-#include "shell/views/section_title.h"
 #include "vault_ui/date_texts.h"
 
 namespace brimlode::sharing::views {
@@ -20,58 +19,21 @@ void addClass(Gtk::Widget& widget, const char* styleClass) {
   widget.get_style_context()->add_class(styleClass);
 }
 
-Gtk::Label* text(const std::string& content, const char* styleClass = nullptr) {
-  auto* label = Gtk::make_managed<Gtk::Label>(content);
-  label->set_line_wrap(true);
-  label->set_xalign(0.0f);
-  if (styleClass != nullptr) addClass(*label, styleClass);
-  return label;
-}
-
-Gtk::Widget* heading(const std::string& content) {
-  return Gtk::make_managed<shell::views::SectionTitle>(content, std::nullopt, 12, 4);
-}
-
-Gtk::Button* iconButton(const char* icon, const std::string& tooltip,
-                        std::function<void()> pressed) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_image_from_icon_name(icon, Gtk::ICON_SIZE_BUTTON);
-  button->set_tooltip_text(tooltip);
-  button->set_relief(Gtk::RELIEF_NONE);
-  button->set_valign(Gtk::ALIGN_CENTER);
-  button->signal_clicked().connect(std::move(pressed));
-  return button;
-}
-
-// A card row: title and subtitle on the left, the controls after them.
-Gtk::Box* row(const std::string& title, const std::string& subtitle) {
-  auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  addClass(*card, shell::style::kCard);
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  column->pack_start(*text(title));
-  if (!subtitle.empty()) column->pack_start(*text(subtitle, shell::style::kSecondaryText));
-  card->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
-  return card;
-}
-
 }  // namespace
 
 VaultSharingPanel::VaultSharingPanel(VaultSharingActions actions)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0), actions_(std::move(actions)) {
   addClass(*this, "page");
-  shell::views::packScrollingPage(*this, *text("Vault-Sharing", shell::style::kPageTitle), body_);
+  shell::views::packScrollingPage(*this, *wrappedText("Vault-Sharing", shell::style::kPageTitle),
+                                  body_);
 }
 
 void VaultSharingPanel::render(const VaultSharingView& view) {
   for (Gtk::Widget* child : body_.get_children()) body_.remove(*child);
   switch (view.main) {
-    case VaultSharingView::Main::loading: {
-      auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-      spinner->start();
-      spinner->set_size_request(32, 32);
-      body_.pack_start(*spinner, Gtk::PACK_SHRINK, 24);
+    case VaultSharingView::Main::loading:
+      body_.pack_start(*loadingSpinner(), Gtk::PACK_SHRINK);
       break;
-    }
     case VaultSharingView::Main::error:
       body_.pack_start(*errorView(view), Gtk::PACK_SHRINK);
       break;
@@ -83,27 +45,15 @@ void VaultSharingPanel::render(const VaultSharingView& view) {
 }
 
 Gtk::Widget* VaultSharingPanel::errorView(const VaultSharingView& view) {
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  box->set_halign(Gtk::ALIGN_CENTER);
-  box->property_margin_top() = 32;
-  box->pack_start(*Gtk::make_managed<Gtk::Image>("dialog-warning-symbolic", Gtk::ICON_SIZE_DIALOG));
-  Gtk::Label* message = text(view.errorText);
-  message->set_xalign(0.5f);
-  message->set_justify(Gtk::JUSTIFY_CENTER);
-  box->pack_start(*message);
-  auto* retry = Gtk::make_managed<Gtk::Button>("Erneut versuchen");
-  retry->set_halign(Gtk::ALIGN_CENTER);
-  retry->signal_clicked().connect([this] { actions_.retry(); });
-  box->pack_start(*retry);
-  return box;
+  return retryView("dialog-warning-symbolic", view.errorText, [this] { actions_.retry(); });
 }
 
 Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
   if (!view.incoming.empty()) {
-    column->pack_start(*heading("Offene Einladungen"));
+    column->pack_start(*sectionHeading("Offene Einladungen"));
     for (const SharingIncomingRow& incoming : view.incoming) {
-      Gtk::Box* card = row(incoming.title, incoming.subtitle);
+      Gtk::Box* card = cardRow(incoming.title, incoming.subtitle);
       card->pack_start(
           *iconButton("window-close-symbolic", "Einladung ablehnen",
                       [this, invitation = incoming.invitation] { actions_.reject(invitation); }),
@@ -111,23 +61,23 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
       column->pack_start(*card);
     }
   }
-  column->pack_start(*heading("Einladung empfangen"));
+  column->pack_start(*sectionHeading("Einladung empfangen"));
   column->pack_start(*Gtk::make_managed<Gtk::Separator>());
-  column->pack_start(*heading(view.vaultHeading));
+  column->pack_start(*sectionHeading(view.vaultHeading));
   if (!view.shared) {
     auto* convert = Gtk::make_managed<Gtk::Button>();
     convert->set_relief(Gtk::RELIEF_NONE);
-    convert->add(*row("Tresor teilen", "Diesen Tresor in einen geteilten Tresor umwandeln"));
+    convert->add(*cardRow("Tresor teilen", "Diesen Tresor in einen geteilten Tresor umwandeln"));
     convert->signal_clicked().connect([this] { actions_.convert(); });
     column->pack_start(*convert);
     return column;
   }
-  column->pack_start(*row("Geteilter Tresor", view.roleLine));
+  column->pack_start(*cardRow("Geteilter Tresor", view.roleLine));
   if (!view.ownerControls) return column;
   if (view.membersHeading) {
-    column->pack_start(*heading(*view.membersHeading));
+    column->pack_start(*sectionHeading(*view.membersHeading));
     for (const SharingMemberRow& member : view.members) {
-      Gtk::Box* card = row(member.email, member.role);
+      Gtk::Box* card = cardRow(member.email, member.role);
       if (member.removable) {
         card->pack_start(*iconButton("user-trash-symbolic", "Mitglied entfernen",
                                      [this, data = member.member] { actions_.removeMember(data); }),
@@ -137,10 +87,10 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
     }
   }
   if (view.pendingHeading) {
-    column->pack_start(*heading(*view.pendingHeading));
+    column->pack_start(*sectionHeading(*view.pendingHeading));
     for (const SharingPendingRow& pending : view.pending) {
-      Gtk::Box* card =
-          row(pending.email, "Läuft ab: " + vault_ui::formatDateDayMonthYear(pending.expiresAt));
+      Gtk::Box* card = cardRow(pending.email,
+                               "Läuft ab: " + vault_ui::formatDateDayMonthYear(pending.expiresAt));
       card->pack_start(*iconButton("edit-undo-symbolic", "Einladung zurückziehen",
                                    [this, data = pending.invitation] { actions_.revoke(data); }),
                        Gtk::PACK_SHRINK);

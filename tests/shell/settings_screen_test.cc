@@ -11,6 +11,7 @@
 
 #include "platform/async/unhandled_exception.h"
 #include "shell/bridge_status.h"
+#include "shell/settings_emergency_rows.h"
 #include "shell/settings_route_rows.h"
 #include "shell/settings_vault_rows.h"
 #include "tests/core/support/vault_management_fixture.h"
@@ -466,6 +467,31 @@ TEST_F(SettingsScreenTest, RouteRowsComeWithTheirPagesAndOpenThem) {
   shared.role.reset();
   EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Mitglied");
   EXPECT_EQ(vaultSharingSubtitle(std::nullopt), "Tresor mit anderen teilen");
+}
+
+TEST_F(SettingsScreenTest, EmergencyRowsComeWithTheSharingPagesAndOpenThem) {
+  page_.emplace(screen_.context(),
+                SettingsScreenOptions{.registrations = settingsEmergencyRows({})},
+                SettingsScreen::ViewHooks{});
+  EXPECT_EQ(page_->rows().at(Place::emergencyContacts), nullptr);
+  EXPECT_EQ(page_->rows().at(Place::emergencyInvitations), nullptr);
+
+  std::vector<std::string> opened;
+  page_.emplace(
+      screen_.context(),
+      SettingsScreenOptions{
+          .registrations = settingsEmergencyRows(
+              {.openContacts = [&](ScreenContext&) { opened.push_back("contacts"); },
+               .openInvitations = [&](ScreenContext&) { opened.push_back("invitations"); }})},
+      SettingsScreen::ViewHooks{});
+  EXPECT_EQ(page_->rows().at(Place::emergencyContacts)->titleText(), "Notfall-Kontakte");
+  EXPECT_EQ(subtitle(Place::emergencyContacts), "M-von-N Social Recovery über vertraute Kontakte");
+  EXPECT_EQ(page_->rows().at(Place::emergencyInvitations)->titleText(), "Notfall-Einladungen");
+  EXPECT_EQ(subtitle(Place::emergencyInvitations), "Einladungen anderer User annehmen/ablehnen");
+  EXPECT_EQ(sectionOf(Place::emergencyContacts), SettingsSection::security);
+  activate(Place::emergencyInvitations);
+  activate(Place::emergencyContacts);
+  EXPECT_EQ(opened, (std::vector<std::string>{"invitations", "contacts"}));
 }
 
 TEST_F(SettingsScreenTest, VaultRowsComeWithTheVaultScreensActionsAndFollowTheVault) {
