@@ -10,6 +10,17 @@
 
 namespace brimlode::bridge {
 
+// What the dialog shows of the update's steps.
+struct UpdateDialogView {
+  bool downloading = false;
+  bool downloaded = false;
+  double progress = 0;
+  // E.g. "42 %".
+  std::string percentText{};
+  // "Fehler: " + the failure's text; none without one.
+  std::optional<std::string> errorText{};
+};
+
 // The update dialog's state and its two actions: download, then install.
 class UpdateDialogState {
  public:
@@ -27,6 +38,9 @@ class UpdateDialogState {
   // The progress rounded to a whole percentage, e.g. "42 %".
   std::string percentText() const;
   std::optional<std::string> errorText() const;
+  UpdateDialogView view() const {
+    return {downloading(), downloaded(), progress_, percentText(), errorText()};
+  }
   // No dismissing while the download runs.
   bool closable() const { return !downloading_; }
 
