@@ -72,7 +72,7 @@ SettingsRowRegistration settingsUpdateRows(ManualUpdateCheck check) {
                     platform::spawn(checkForUpdates(page.context(), page.rerender(), info, check));
                   }});
     rows.add({.place = SettingsRowPlace::autoUpdateCheck,
-              .iconName = "view-refresh-symbolic",
+              .iconName = "preferences-system-time-symbolic",
               .title = "Automatisch nach Updates suchen",
               .subtitle = [] { return "Beim App-Start prüfen"; },
               .switchRow = SettingsRow::Switch{.value = [info] { return info->autoUpdateCheck; },

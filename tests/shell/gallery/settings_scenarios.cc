@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/settings_update_rows.h"
 #include "shell/settings_vault_rows.h"
 #include "shell/views/about_dialog.h"
 #include "shell/views/bridge_status_dialog.h"
@@ -35,6 +36,17 @@ brimlode::testing::UnlockScreenServices& settingsServices() {
   return services;
 }
 
+// The vault screens' rows and the updater's; the shots open neither the sheet, the dialog nor a
+// check.
+std::vector<SettingsRowRegistration> registrations() {
+  std::vector<SettingsRowRegistration> rows =
+      settingsVaultRows({.manageVaults = [](ScreenContext&) {},
+                         .manageCategories = [](ScreenContext&, std::function<void()>) {}});
+  rows.push_back(
+      settingsUpdateRows([](const ScreenContext&) -> platform::Task<void> { co_return; }));
+  return rows;
+}
+
 // A window with its shell and the settings page over the unlocked vault.
 struct SettingsStage {
   explicit SettingsStage(Gtk::Window& window)
@@ -46,16 +58,12 @@ struct SettingsStage {
     }
     pages.emplace_back(shell.navigator().push(RouteKind::page, {}, [this](ScreenContext& context) {
       auto view = std::make_unique<SettingsScreenView>(
-          context, SettingsScreenOptions{
-                       .webHost = "www.example.test",
-                       .packageInfo =
-                           [] {
-                             return platform::PackageInfo{"1.4.2", "31"};
-                           },
-                       // The vault screens' rows; the shots open neither the sheet nor the dialog.
-                       .registrations = settingsVaultRows(
-                           {.manageVaults = [](ScreenContext&) {},
-                            .manageCategories = [](ScreenContext&, std::function<void()>) {}})});
+          context, SettingsScreenOptions{.webHost = "www.example.test",
+                                         .packageInfo =
+                                             [] {
+                                               return platform::PackageInfo{"1.4.2", "31"};
+                                             },
+                                         .registrations = registrations()});
       page = view.get();
       return view;
     }));
@@ -85,7 +93,7 @@ GalleryScene pickerScene(Gtk::Window& window, Open open) {
   return {nullptr, &sheet->option(0), stage};
 }
 
-const GalleryRegistration page{{"settings", 480, 1300, settingsScene}};
+const GalleryRegistration page{{"settings", 480, 1560, settingsScene}};
 
 const GalleryRegistration autoLock{
     {"settings-autolock-picker", 480, 720, [](Gtk::Window& window) {
