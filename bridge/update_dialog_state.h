@@ -14,6 +14,8 @@ namespace brimlode::bridge {
 struct UpdateDialogView {
   bool downloading = false;
   bool downloaded = false;
+  // The installer is being started; a second start is refused meanwhile.
+  bool installing = false;
   double progress = 0;
   // E.g. "42 %".
   std::string percentText{};
@@ -30,6 +32,7 @@ class UpdateDialogState {
   const UpdateInfo& info() const { return info_; }
   bool downloading() const { return downloading_; }
   bool downloaded() const { return installer_.has_value(); }
+  bool installing() const { return installing_; }
   double progress() const { return progress_; }
   const std::optional<std::string>& error() const { return error_; }
 
@@ -39,7 +42,7 @@ class UpdateDialogState {
   std::string percentText() const;
   std::optional<std::string> errorText() const;
   UpdateDialogView view() const {
-    return {downloading(), downloaded(), progress_, percentText(), errorText()};
+    return {downloading(), downloaded(), installing_, progress_, percentText(), errorText()};
   }
   // No dismissing while the download runs.
   bool closable() const { return !downloading_; }
@@ -59,6 +62,7 @@ class UpdateDialogState {
   shell::ScreenState state_;
   bool shown_ = true;
   bool downloading_ = false;
+  bool installing_ = false;
   double progress_ = 0;
   std::optional<std::string> error_;
   std::optional<DownloadedInstaller> installer_;

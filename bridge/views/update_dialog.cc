@@ -116,6 +116,7 @@ void UpdateDialogPanel::render(const UpdateDialogView& view) {
   error_->set_visible(view.errorText.has_value());
   offerButtons_->set_visible(!view.downloading && !view.downloaded);
   installButtons_->set_visible(view.downloaded);
+  installButton_->set_sensitive(!view.installing);
 }
 
 UpdateDialog::UpdateDialog(shell::ScreenContext& context, UpdateInfo info, UpdateService& service)

@@ -74,6 +74,7 @@ class UpdateDialogViewTest : public brimlode::testing::ServicesWindowTest {
     return path;
   }();
   std::vector<std::string> started_;
+  int exits_ = 0;
   UpdateService service_{
       {.apiBase = server_.apiBase(),
        .createClient =
@@ -87,7 +88,7 @@ class UpdateDialogViewTest : public brimlode::testing::ServicesWindowTest {
        .temporaryDirectory = [this] { return temporary_.string(); },
        .startProcess = [this](const std::string& path) { started_.push_back(path); },
        .finishBeforeExit = nullptr,
-       .exitApplication = [](int) {}},
+       .exitApplication = [this](int) { ++exits_; }},
       clock_};
 };
 
@@ -126,12 +127,22 @@ TEST_F(UpdateDialogViewTest, OffersDownloadsWithoutDismissalAndKeepsAFailedInsta
   EXPECT_TRUE(buttonShown("Abbrechen"));
   EXPECT_TRUE(buttonShown("Jetzt installieren (App wird beendet)"));
 
+  // A second press while the installer starts runs nothing more.
+  click("Jetzt installieren (App wird beendet)");
+  EXPECT_FALSE(
+      buttonLabelled(dialog()->widget(), "Jetzt installieren (App wird beendet)")->is_sensitive());
+  click("Jetzt installieren (App wird beendet)");
+  clock_.advanceBy(500ms);
+  brimlode::testing::iterateMainContextWhile([&] { return dialog()->state().installing(); });
+  EXPECT_EQ(started_.size(), 1u);
+  EXPECT_EQ(exits_, 1);
+
   // The installer went away meanwhile: nothing starts, and the install can be tried again.
   for (const auto& folder : fs::directory_iterator(temporary_)) fs::remove_all(folder.path());
   click("Jetzt installieren (App wird beendet)");
   brimlode::testing::iterateMainContextWhile(
       [&] { return !showsText("Fehler: Installation fehlgeschlagen. Bitte erneut versuchen."); });
-  EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(started_.size(), 1u);
   EXPECT_TRUE(buttonShown("Jetzt installieren (App wird beendet)"));
 
   click("Abbrechen");
