@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <functional>
+#include <string>
 
 #include "bridge/update_checks.h"
 #include "bridge/update_exit.h"

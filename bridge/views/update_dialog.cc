@@ -143,7 +143,7 @@ void UpdateDialog::render() {
   context_.setDismissible(state_->closable());
 }
 
-platform::Task<void> showUpdateDialog(const shell::ScreenContext& context, UpdateInfo info,
+platform::Task<void> showUpdateDialog(shell::ScreenContext context, UpdateInfo info,
                                       UpdateService& service) {
   shell::Navigator* navigator = context.navigator();
   if (navigator == nullptr) co_return;

@@ -74,7 +74,7 @@ class UpdateDialog final : public shell::views::WidgetScreen {
 };
 
 // Opens the dialog over the context's screen; completes when it is closed.
-platform::Task<void> showUpdateDialog(const shell::ScreenContext& context, UpdateInfo info,
+platform::Task<void> showUpdateDialog(shell::ScreenContext context, UpdateInfo info,
                                       UpdateService& service);
 
 }  // namespace brimlode::bridge::views
