@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/settings_emergency_rows.h"
+#include "shell/settings_update_rows.h"
 #include "shell/settings_vault_rows.h"
 #include "shell/views/about_dialog.h"
 #include "shell/views/bridge_status_dialog.h"
@@ -36,7 +37,8 @@ brimlode::testing::UnlockScreenServices& settingsServices() {
   return services;
 }
 
-// The vault screens' and the emergency pages' rows; the shots open none of their dialogs.
+// The vault screens', the emergency pages' and the updater's rows; the shots open none of their
+// dialogs and start no check.
 std::vector<SettingsRowRegistration> subsystemRows() {
   std::vector<SettingsRowRegistration> rows =
       settingsVaultRows({.manageVaults = [](ScreenContext&) {},
@@ -44,6 +46,8 @@ std::vector<SettingsRowRegistration> subsystemRows() {
   std::vector<SettingsRowRegistration> emergency = settingsEmergencyRows(
       {.openContacts = [](ScreenContext&) {}, .openInvitations = [](ScreenContext&) {}});
   rows.insert(rows.end(), emergency.begin(), emergency.end());
+  rows.push_back(
+      settingsUpdateRows([](const ScreenContext&) -> platform::Task<void> { co_return; }));
   return rows;
 }
 
@@ -93,7 +97,7 @@ GalleryScene pickerScene(Gtk::Window& window, Open open) {
   return {nullptr, &sheet->option(0), stage};
 }
 
-const GalleryRegistration page{{"settings", 480, 1450, settingsScene}};
+const GalleryRegistration page{{"settings", 480, 1710, settingsScene}};
 
 const GalleryRegistration autoLock{
     {"settings-autolock-picker", 480, 720, [](Gtk::Window& window) {
