@@ -23,7 +23,8 @@ void addSharingPages(shell::views::ShellExtensions& extensions) {
         }
         return std::make_unique<VaultSharingPage>(
             context, app.get<core::VaultService>(), *sync, app.get<platform::Preferences>(),
-            app.get<platform::Clock>(), app.get<platform::Timers>(), std::move(code));
+            app.get<platform::Clock>(), app.get<platform::Timers>(),
+            app.get<core::SecureClipboard>(), std::move(code));
       });
 }
 

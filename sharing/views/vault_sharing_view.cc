@@ -7,6 +7,12 @@
 #include <gtkmm/spinner.h>
 
 #include "platform/async/spawn.h"
+#include "sharing/gst_qr_scanner.h"
+#include "sharing/share_launcher.h"
+#include "sharing/views/accept_invitation_dialog_view.h"
+#include "sharing/views/invitation_qr_scan_view.h"
+#include "sharing/views/invite_code_dialog_view.h"
+#include "sharing/views/invite_person_dialog_view.h"
 #include "shell/app_theme.h"
 #include "shell/views/centered_page_body.h"
 #include "shell/views/section_title.h"
@@ -52,6 +58,16 @@ Gtk::Box* row(const std::string& title, const std::string& subtitle) {
   if (!subtitle.empty()) column->pack_start(*text(subtitle, shell::style::kSecondaryText));
   card->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
   return card;
+}
+
+// A whole row that starts an action.
+Gtk::Button* rowButton(const std::string& title, const std::string& subtitle,
+                       std::function<void()> pressed) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_relief(Gtk::RELIEF_NONE);
+  button->add(*row(title, subtitle));
+  button->signal_clicked().connect(std::move(pressed));
+  return button;
 }
 
 }  // namespace
@@ -108,6 +124,12 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
           *iconButton("window-close-symbolic", "Einladung ablehnen",
                       [this, invitation = incoming.invitation] { actions_.reject(invitation); }),
           Gtk::PACK_SHRINK);
+      auto* accept = Gtk::make_managed<Gtk::Button>("Annehmen");
+      accept->get_style_context()->add_class("suggested-action");
+      accept->set_valign(Gtk::ALIGN_CENTER);
+      accept->signal_clicked().connect(
+          [this, invitation = incoming.invitation] { actions_.accept(invitation); });
+      card->pack_start(*accept, Gtk::PACK_SHRINK);
       column->pack_start(*card);
     }
   }
@@ -115,15 +137,15 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
   column->pack_start(*Gtk::make_managed<Gtk::Separator>());
   column->pack_start(*heading(view.vaultHeading));
   if (!view.shared) {
-    auto* convert = Gtk::make_managed<Gtk::Button>();
-    convert->set_relief(Gtk::RELIEF_NONE);
-    convert->add(*row("Tresor teilen", "Diesen Tresor in einen geteilten Tresor umwandeln"));
-    convert->signal_clicked().connect([this] { actions_.convert(); });
-    column->pack_start(*convert);
+    column->pack_start(*rowButton("Tresor teilen",
+                                  "Diesen Tresor in einen geteilten Tresor umwandeln",
+                                  [this] { actions_.convert(); }));
     return column;
   }
   column->pack_start(*row("Geteilter Tresor", view.roleLine));
   if (!view.ownerControls) return column;
+  column->pack_start(
+      *rowButton("Person einladen", "Einladungscode generieren", [this] { actions_.invite(); }));
   if (view.membersHeading) {
     column->pack_start(*heading(*view.membersHeading));
     for (const SharingMemberRow& member : view.members) {
@@ -153,18 +175,23 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
 VaultSharingPage::VaultSharingPage(shell::ScreenContext context, core::VaultService& vaults,
                                    cloud::SyncService& sync, platform::Preferences& preferences,
                                    const platform::Clock& clock, platform::Timers& timers,
+                                   core::SecureClipboard& clipboard,
                                    std::optional<std::string> code)
     : rotation_(vaults, sync.cloudApiClient(), preferences),
       review_(preferences, clock, reviewDialog_),
       controller_(std::make_unique<VaultSharingScreen>(
-          std::move(context), InvitationFlowServices{vaults, sync, rotation_, review_, timers},
-          clock, std::move(code))) {
+          context, InvitationFlowServices{vaults, sync, rotation_, review_, timers}, clock,
+          std::move(code))) {
   VaultSharingScreen& screen = *controller_;
+  connectDialogs(context, clipboard);
   panel_ = Gtk::make_managed<VaultSharingPanel>(VaultSharingActions{
       .retry = [&screen] { platform::spawn(screen.loadData()); },
       .convert = [&screen] { platform::spawn(screen.convertToShared()); },
       .reject =
           [&screen](const nlohmann::json& data) { platform::spawn(screen.rejectInvitation(data)); },
+      .accept =
+          [&screen](const nlohmann::json& data) { screen.openAcceptDialog(data, std::nullopt); },
+      .invite = [&screen] { platform::spawn(screen.openInvitePerson()); },
       .removeMember =
           [&screen](const nlohmann::json& data) { platform::spawn(screen.removeMember(data)); },
       .revoke =
@@ -175,6 +202,34 @@ VaultSharingPage::VaultSharingPage(shell::ScreenContext context, core::VaultServ
   panel_->render(screen.view());
   panel_->show_all();
   platform::spawn(screen.loadData());
+}
+
+void VaultSharingPage::connectDialogs(shell::ScreenContext& context,
+                                      core::SecureClipboard& clipboard) {
+  VaultSharingScreen& screen = *controller_;
+  shell::Navigator* navigator = context.navigator();
+  screen.openAcceptDialog = [&screen, navigator](const nlohmann::json& invitation,
+                                                 std::optional<std::string> code) {
+    AcceptInvitationDialog::ScanStep scan;
+    if (cameraAvailable()) {
+      scan = [navigator] { return scanInvitationQrCode(navigator, makeCamera); };
+    }
+    openAcceptInvitationDialog(
+        navigator, invitation, std::move(code), screen.apiHost(),
+        [&screen](nlohmann::json chosen, std::string typed, platform::SecretBytes password) {
+          return screen.acceptInvitation(std::move(chosen), std::move(typed), std::move(password));
+        },
+        std::move(scan));
+  };
+  screen.askInviteRecipient = [navigator](std::string knownSender) {
+    return askInviteRecipient(navigator, std::move(knownSender));
+  };
+  auto launcher = std::make_shared<MailShareLauncher>();
+  screen.showInviteCode = [&screen, navigator, &clipboard, launcher](std::string code,
+                                                                     std::string recipient) {
+    showInviteCodeDialog(navigator, std::move(code), std::move(recipient), screen.apiHost(),
+                         clipboard, launcher);
+  };
 }
 
 void VaultSharingPage::dispose() { watching_ = {}; }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/sync_service.h"
+#include "core/service/secure_clipboard.h"
 #include "platform/subscription.h"
 #include "sharing/vault_key_rotation.h"
 #include "sharing/vault_sharing_screen.h"
@@ -25,6 +26,8 @@ struct VaultSharingActions {
   std::function<void()> retry;
   std::function<void()> convert;
   std::function<void(const nlohmann::json&)> reject;
+  std::function<void(const nlohmann::json&)> accept;
+  std::function<void()> invite;
   std::function<void(const nlohmann::json&)> removeMember;
   std::function<void(const nlohmann::json&)> revoke;
 };
@@ -52,13 +55,15 @@ class VaultSharingPage final : public shell::views::WidgetScreen {
   VaultSharingPage(shell::ScreenContext context, core::VaultService& vaults,
                    cloud::SyncService& sync, platform::Preferences& preferences,
                    const platform::Clock& clock, platform::Timers& timers,
-                   std::optional<std::string> code);
+                   core::SecureClipboard& clipboard, std::optional<std::string> code);
   std::string typeName() const override { return "VaultSharingScreen"; }
   void dispose() override;
   Gtk::Widget& widget() override { return *panel_; }
   VaultSharingScreen& controller() { return *controller_; }
 
  private:
+  void connectDialogs(shell::ScreenContext& context, core::SecureClipboard& clipboard);
+
   VaultKeyRotation rotation_;
   shell::UnavailableReviewDialog reviewDialog_;
   shell::ReviewPrompt review_;
