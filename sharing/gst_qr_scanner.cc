@@ -13,12 +13,12 @@ const platform::Logger& logger() {
   return log;
 }
 
+}  // namespace
+
 bool gstreamerReady() {
   static const bool ready = gst_init_check(nullptr, nullptr, nullptr) != FALSE;
   return ready;
 }
-
-}  // namespace
 
 bool cameraAvailable() {
   if (!gstreamerReady()) return false;

@@ -9,6 +9,9 @@
 
 namespace brimlode::sharing {
 
+// Starts GStreamer once; false when it cannot start.
+bool gstreamerReady();
+
 // Whether GStreamer finds a video source (a camera) on this machine.
 bool cameraAvailable();
 

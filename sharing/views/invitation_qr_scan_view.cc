@@ -50,16 +50,16 @@ class ScanFrame final : public Gtk::DrawingArea {
 
 }  // namespace
 
-ScanCamera makeCamera() {
+ScanCamera makeCamera(const std::string& source) {
   ScanCamera camera;
   GstElement* sink = nullptr;
-  if (cameraAvailable()) sink = gst_element_factory_make("gtksink", nullptr);
+  if (gstreamerReady()) sink = gst_element_factory_make("gtksink", nullptr);
   if (sink != nullptr) {
     GtkWidget* image = nullptr;
     g_object_get(sink, "widget", &image, nullptr);
     if (image != nullptr) camera.image.reset(image, [](GtkWidget* held) { g_object_unref(held); });
   }
-  camera.scanner = std::make_unique<GstQrScanner>("v4l2src", sink);
+  camera.scanner = std::make_unique<GstQrScanner>(source, sink);
   return camera;
 }
 
@@ -102,7 +102,13 @@ InvitationQrScanView::InvitationQrScanView(shell::ScreenContext& context, ScanCa
   stage->set_overlay_pass_through(*caption, true);
   page_->pack_start(*stage, Gtk::PACK_EXPAND_WIDGET);
   page_->show_all();
-  controller_ = std::make_unique<InvitationQrScanScreen>(context, *camera_.scanner);
+  // The camera starts once the page is on the window: before, gtksink would give its image a
+  // window of its own.
+  page_->signal_map().connect([this, &context] {
+    if (!controller_ && !disposed_) {
+      controller_ = std::make_unique<InvitationQrScanScreen>(context, *camera_.scanner);
+    }
+  });
 }
 
 platform::Task<std::optional<std::string>> scanInvitationQrCode(

@@ -24,8 +24,9 @@ struct ScanCamera {
   std::shared_ptr<GtkWidget> image;
 };
 
-// The camera on GStreamer: v4l2src with its image in a gtksink.
-ScanCamera makeCamera();
+// A camera on GStreamer with its image in a gtksink; `source` is the pipeline's first part,
+// "v4l2src" for the camera itself.
+ScanCamera makeCamera(const std::string& source = "v4l2src");
 
 // The page "QR-Code scannen" on black: the title bar with its back button, the camera image
 // filling the page, the green frame in the middle and the caption near the bottom.
@@ -33,13 +34,17 @@ class InvitationQrScanView final : public shell::views::WidgetScreen {
  public:
   InvitationQrScanView(shell::ScreenContext& context, ScanCamera camera);
   std::string typeName() const override { return "InvitationQrScanScreen"; }
-  void dispose() override { controller_.reset(); }
+  void dispose() override {
+    disposed_ = true;
+    controller_.reset();
+  }
   Gtk::Widget& widget() override { return *page_; }
 
  private:
   ScanCamera camera_;
   Gtk::Box* page_;
   std::unique_ptr<InvitationQrScanScreen> controller_;
+  bool disposed_ = false;
 };
 
 // Opens the page over the window's routes: the scanned text, none when it was left otherwise.

@@ -212,7 +212,7 @@ void VaultSharingPage::connectDialogs(shell::ScreenContext& context,
                                                  std::optional<std::string> code) {
     AcceptInvitationDialog::ScanStep scan;
     if (cameraAvailable()) {
-      scan = [navigator] { return scanInvitationQrCode(navigator, makeCamera); };
+      scan = [navigator] { return scanInvitationQrCode(navigator, [] { return makeCamera(); }); };
     }
     openAcceptInvitationDialog(
         navigator, invitation, std::move(code), screen.apiHost(),

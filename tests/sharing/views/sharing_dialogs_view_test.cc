@@ -40,6 +40,24 @@ using nlohmann::json;
 constexpr char kCode[] = "ABCD-EFGH-JKLM-NPQR";
 constexpr char kHost[] = "cloud.example";
 
+// A scanner that runs `seen` before it passes each detection on.
+class WatchedScanner final : public QrScanner {
+ public:
+  WatchedScanner(std::unique_ptr<QrScanner> inner, std::function<void()> seen)
+      : inner_(std::move(inner)), seen_(std::move(seen)) {}
+  void start(std::function<void(const QrDetection&)> onDetection) override {
+    inner_->start([this, onDetection = std::move(onDetection)](const QrDetection& detection) {
+      seen_();
+      onDetection(detection);
+    });
+  }
+  void stop() override { inner_->stop(); }
+
+ private:
+  std::unique_ptr<QrScanner> inner_;
+  std::function<void()> seen_;
+};
+
 bool showsText(Gtk::Widget& root, const std::string& text) {
   for (Gtk::Label* label : gtk::labelsBelow(root)) {
     if (label->get_text() == text) return true;
@@ -189,6 +207,35 @@ TEST_F(SharingDialogsViewTest, TheAcceptDialogTakesTheScannedLinksCode) {
   camera->detectText(invitationLink(kHost, kCode));
   brimlode::testing::iterateMainContextWhile([&] { return navigator().depth() > 2; });
   EXPECT_EQ(top<AcceptInvitationDialogView>().codeField().get_text(), kCode);
+}
+
+TEST_F(SharingDialogsViewTest, TheScanPageShowsTheCamerasImageAndClosesWithTheReadLink) {
+  brimlode::testing::TempDir folder;
+  const std::string link = invitationLink(kHost, kCode);
+  const std::filesystem::path png = folder.path() / "invitation.png";
+  Cairo::RefPtr<Cairo::ImageSurface> image =
+      Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, 320, 320);
+  drawQrCode(Cairo::Context::create(image), encodeQrCode(link), 320);
+  image->write_to_png(png.string());
+
+  // Whether the camera's image was on this window, not in one of gtksink's own, when the code
+  // was read.
+  std::optional<bool> imageOnTheWindow;
+  auto scanned = brimlode::testing::startTracked(scanInvitationQrCode(&navigator(), [&] {
+    ScanCamera camera = makeCamera("filesrc location=" + png.string() + " ! pngdec ! imagefreeze");
+    EXPECT_NE(camera.image, nullptr);
+    camera.scanner =
+        std::make_unique<WatchedScanner>(std::move(camera.scanner), [&, image = camera.image] {
+          if (!imageOnTheWindow) {
+            imageOnTheWindow = gtk_widget_get_toplevel(image.get()) == GTK_WIDGET(window_.gobj());
+          }
+        });
+    return camera;
+  }));
+  brimlode::testing::iterateMainContextUntil(&scanned->done);
+  EXPECT_EQ(scanned->value, std::optional<std::string>(link));
+  EXPECT_EQ(imageOnTheWindow, true);
+  EXPECT_EQ(navigator().depth(), 1u);
 }
 
 TEST_F(SharingDialogsViewTest, TheInviteDialogStaysOpenForAnAddressWithoutAt) {
