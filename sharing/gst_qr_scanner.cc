@@ -56,7 +56,8 @@ void GstQrScanner::start(std::function<void(const QrDetection&)> onDetection) {
   }
   if (sink_ != nullptr) {
     GstElement* last = gst_bin_get_by_name(GST_BIN(pipeline), "toSink");
-    gst_bin_add(GST_BIN(pipeline), GST_ELEMENT(gst_object_ref(sink_)));
+    // The bin takes a reference of its own; the scanner keeps its one.
+    gst_bin_add(GST_BIN(pipeline), sink_);
     const bool linked = gst_element_link(last, sink_) != FALSE;
     gst_object_unref(last);
     if (!linked) logger().warning("the scan pipeline's image goes nowhere");
