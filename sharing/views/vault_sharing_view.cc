@@ -172,52 +172,82 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
   return column;
 }
 
+namespace {
+
+using Parts = std::shared_ptr<VaultSharingParts>;
+
+platform::Task<void> holding(Parts, platform::Task<void> step) { co_await step; }
+
+platform::Task<bool> holding(Parts, platform::Task<bool> step) {
+  const bool result = co_await step;
+  co_return result;
+}
+
+}  // namespace
+
+VaultSharingParts::VaultSharingParts(shell::ScreenContext context, core::VaultService& vaults,
+                                     cloud::SyncService& sync, platform::Preferences& preferences,
+                                     const platform::Clock& clock, platform::Timers& timers,
+                                     std::optional<std::string> code)
+    : rotation(vaults, sync.cloudApiClient(), preferences),
+      review(preferences, clock, reviewDialog),
+      screen(std::move(context), InvitationFlowServices{vaults, sync, rotation, review, timers},
+             clock, std::move(code)) {}
+
 VaultSharingPage::VaultSharingPage(shell::ScreenContext context, core::VaultService& vaults,
                                    cloud::SyncService& sync, platform::Preferences& preferences,
                                    const platform::Clock& clock, platform::Timers& timers,
                                    core::SecureClipboard& clipboard,
                                    std::optional<std::string> code)
-    : rotation_(vaults, sync.cloudApiClient(), preferences),
-      review_(preferences, clock, reviewDialog_),
-      controller_(std::make_unique<VaultSharingScreen>(
-          context, InvitationFlowServices{vaults, sync, rotation_, review_, timers}, clock,
-          std::move(code))) {
-  VaultSharingScreen& screen = *controller_;
+    : parts_(std::make_shared<VaultSharingParts>(context, vaults, sync, preferences, clock, timers,
+                                                 std::move(code))) {
   connectDialogs(context, clipboard);
+  const Parts parts = parts_;
   panel_ = Gtk::make_managed<VaultSharingPanel>(VaultSharingActions{
-      .retry = [&screen] { platform::spawn(screen.loadData()); },
-      .convert = [&screen] { platform::spawn(screen.convertToShared()); },
+      .retry = [parts] { platform::spawn(holding(parts, parts->screen.loadData())); },
+      .convert = [parts] { platform::spawn(holding(parts, parts->screen.convertToShared())); },
       .reject =
-          [&screen](const nlohmann::json& data) { platform::spawn(screen.rejectInvitation(data)); },
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.rejectInvitation(data)));
+          },
       .accept =
-          [&screen](const nlohmann::json& data) { screen.openAcceptDialog(data, std::nullopt); },
-      .invite = [&screen] { platform::spawn(screen.openInvitePerson()); },
+          [parts](const nlohmann::json& data) {
+            parts->screen.openAcceptDialog(data, std::nullopt);
+          },
+      .invite = [parts] { platform::spawn(holding(parts, parts->screen.openInvitePerson())); },
       .removeMember =
-          [&screen](const nlohmann::json& data) { platform::spawn(screen.removeMember(data)); },
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.removeMember(data)));
+          },
       .revoke =
-          [&screen](const nlohmann::json& data) {
-            platform::spawn(screen.revokeInvitation(data));
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.revokeInvitation(data)));
           }});
-  watching_ = screen.state().addListener([this] { panel_->render(controller_->view()); });
-  panel_->render(screen.view());
+  watching_ = parts_->screen.state().addListener([this] { panel_->render(parts_->screen.view()); });
+  panel_->render(parts_->screen.view());
   panel_->show_all();
-  platform::spawn(screen.loadData());
+  platform::spawn(holding(parts_, parts_->screen.loadData()));
 }
 
 void VaultSharingPage::connectDialogs(shell::ScreenContext& context,
                                       core::SecureClipboard& clipboard) {
-  VaultSharingScreen& screen = *controller_;
+  VaultSharingScreen& screen = parts_->screen;
   shell::Navigator* navigator = context.navigator();
-  screen.openAcceptDialog = [&screen, navigator](const nlohmann::json& invitation,
-                                                 std::optional<std::string> code) {
+  // The screen's hooks hold the parts only weakly: the parts own them.
+  const std::weak_ptr<VaultSharingParts> weak = parts_;
+  screen.openAcceptDialog = [weak, navigator](const nlohmann::json& invitation,
+                                              std::optional<std::string> code) {
+    const Parts parts = weak.lock();
+    if (!parts) return;
     AcceptInvitationDialog::ScanStep scan;
     if (cameraAvailable()) {
       scan = [navigator] { return scanInvitationQrCode(navigator, [] { return makeCamera(); }); };
     }
     openAcceptInvitationDialog(
-        navigator, invitation, std::move(code), screen.apiHost(),
-        [&screen](nlohmann::json chosen, std::string typed, platform::SecretBytes password) {
-          return screen.acceptInvitation(std::move(chosen), std::move(typed), std::move(password));
+        navigator, invitation, std::move(code), parts->screen.apiHost(),
+        [parts](nlohmann::json chosen, std::string typed, platform::SecretBytes password) {
+          return holding(parts, parts->screen.acceptInvitation(std::move(chosen), std::move(typed),
+                                                               std::move(password)));
         },
         std::move(scan));
   };

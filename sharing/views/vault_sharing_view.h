@@ -48,6 +48,21 @@ class VaultSharingPanel final : public Gtk::Box {
   Gtk::Box body_{Gtk::ORIENTATION_VERTICAL, 8};
 };
 
+// The sharing screen's controller with the parts its flows use. Every step the page starts holds
+// them, so that a step still running when the page goes (a lock closes every route) ends on
+// live objects.
+struct VaultSharingParts {
+  VaultSharingParts(shell::ScreenContext context, core::VaultService& vaults,
+                    cloud::SyncService& sync, platform::Preferences& preferences,
+                    const platform::Clock& clock, platform::Timers& timers,
+                    std::optional<std::string> code);
+
+  VaultKeyRotation rotation;
+  shell::UnavailableReviewDialog reviewDialog;
+  shell::ReviewPrompt review;
+  VaultSharingScreen screen;
+};
+
 // The route "/sharing" (optionally with an invitation code): the controller over the app's
 // vault and sync services, and its panel. The page loads when it is made.
 class VaultSharingPage final : public shell::views::WidgetScreen {
@@ -59,15 +74,12 @@ class VaultSharingPage final : public shell::views::WidgetScreen {
   std::string typeName() const override { return "VaultSharingScreen"; }
   void dispose() override;
   Gtk::Widget& widget() override { return *panel_; }
-  VaultSharingScreen& controller() { return *controller_; }
+  VaultSharingScreen& controller() { return parts_->screen; }
 
  private:
   void connectDialogs(shell::ScreenContext& context, core::SecureClipboard& clipboard);
 
-  VaultKeyRotation rotation_;
-  shell::UnavailableReviewDialog reviewDialog_;
-  shell::ReviewPrompt review_;
-  std::unique_ptr<VaultSharingScreen> controller_;
+  std::shared_ptr<VaultSharingParts> parts_;
   VaultSharingPanel* panel_;
   platform::Subscription watching_;
 };

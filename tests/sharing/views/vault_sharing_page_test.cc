@@ -12,8 +12,10 @@
 
 #include "cloud/sync_service.h"
 #include "core/service/secure_clipboard.h"
+#include "core/storage/vault_registry.h"
 #include "sharing/invitation_code.h"
 #include "sharing/shared_vault_conversion.h"
+#include "sharing/shared_vault_invitation.h"
 #include "sharing/views/accept_invitation_dialog_view.h"
 #include "sharing/views/invite_code_dialog_view.h"
 #include "sharing/views/invite_person_dialog_view.h"
@@ -58,6 +60,11 @@ class VaultSharingPageTest : public testing::SharingCloudTest {
     window_->set_default_size(480, 720);
     shell_.emplace(*window_, routes_, clock_, nullptr);
     window_->show_all();
+    // What a lock leaves: the first route.
+    base_.emplace(shell_->navigator().push(shell::RouteKind::page, {}, [](shell::ScreenContext&) {
+      return std::make_unique<shell::views::PlainWidgetScreen>(
+          "Home", [] { return Gtk::make_managed<Gtk::Label>("Start"); });
+    }));
   }
   void TearDown() override {
     shell_.reset();
@@ -87,6 +94,7 @@ class VaultSharingPageTest : public testing::SharingCloudTest {
   shell::RouteTable routes_;
   std::optional<Gtk::Window> window_;
   std::optional<shell::views::WindowShell> shell_;
+  std::optional<platform::Task<shell::Navigator::Result>> base_;
   std::optional<platform::Task<shell::Navigator::Result>> page_;
 };
 
@@ -120,6 +128,36 @@ TEST_F(VaultSharingPageTest, InvitingAPersonEndsInTheCodeOfTheNewInvitation) {
   std::vector<json> posted = invitations_.bodies(sharePath());
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0]["codeHash"], invitationCodeHash(shown->controller().code()));
+}
+
+TEST_F(VaultSharingPageTest, AnAcceptStillRunningWhenALockClosesThePageEndsAtTheCloud) {
+  runUntilComplete(convertToSharedVault(*service_, "u1", "anna@example.de"));
+  NewInvitation made = createInvitation(*service_);
+  members_.setMembers(service_->currentVault()->id,
+                      {{"members", json::array()}, {"pendingInvitations", json::array()}});
+  invitations_.setPending({{{"invitationId", "x1"},
+                            {"shareKey", "sk"},
+                            {"vaultName", "Team"},
+                            {"codeHash", invitationCodeHash(made.code)},
+                            {"wrappedVaultKey", made.key.wrappedVaultKey},
+                            {"wrappingIv", made.key.wrappingIv},
+                            {"wrappingTag", made.key.wrappingTag}}});
+  openPage(made.code);
+  AcceptInvitationDialogView* dialog = waitForTop<AcceptInvitationDialogView>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->passwordField().entry().set_text("Quader-Quelle");
+  dialog->acceptButton().clicked();
+  ASSERT_TRUE(dialog->controller().busy());
+  shell_->navigator().closeAllAboveFirst();
+  testing::iterateMainContextWhile(
+      [&] { return fake_.requestsTo("POST", "/api/invitations/accept").empty(); });
+  testing::iterateMainContextWhile([&] {
+    for (const core::VaultMeta& record : runUntilComplete(core::loadVaultRegistry())) {
+      if (record.sharedVaultId == "sk" && record.userId) return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(shell_->navigator().depth(), 1u);
 }
 
 }  // namespace
