@@ -225,7 +225,12 @@ Task<void> VaultSharingScreen::loadData() {
   });
   if (keyRotationPending_ && owner && services_.vaults.isUnlocked() &&
       services_.vaults.vaultData()) {
-    platform::spawn(catchUpKeyRotation(*keyRotationPending_));
+    Task<void> catchUp = catchUpKeyRotation(*keyRotationPending_);
+    if (detach) {
+      detach(std::move(catchUp));
+    } else {
+      platform::spawn(std::move(catchUp));
+    }
   }
   if (routeCode_ && !flows_.incoming.empty() && !codeHandedOn_) {
     codeHandedOn_ = true;

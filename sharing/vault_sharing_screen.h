@@ -96,6 +96,10 @@ class VaultSharingScreen {
   // "Einladungscode" for a new invitation.
   std::function<void(std::string code, std::string recipient)> showInviteCode;
 
+  // Starts the steps a load does not wait for (the catch-up rotation); the page's holds what
+  // they use. Empty: platform::spawn.
+  std::function<void(platform::Task<void>)> detach;
+
   // The host of invitation links.
   std::string apiHost() const;
 

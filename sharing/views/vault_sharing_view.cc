@@ -251,6 +251,13 @@ void VaultSharingPage::connectDialogs(shell::ScreenContext& context,
         },
         std::move(scan));
   };
+  screen.detach = [weak](platform::Task<void> step) {
+    if (const Parts parts = weak.lock()) {
+      platform::spawn(holding(parts, std::move(step)));
+    } else {
+      platform::spawn(std::move(step));
+    }
+  };
   screen.askInviteRecipient = [navigator](std::string knownSender) {
     return askInviteRecipient(navigator, std::move(knownSender));
   };
