@@ -79,6 +79,11 @@ AcceptInvitationDialogView::AcceptInvitationDialogView(shell::ScreenContext& con
 void AcceptInvitationDialogView::render() {
   const bool busy = controller_.busy();
   if (code_->get_text() != controller_.code()) code_->set_text(controller_.code());
+  // The focus stays in the dialog while its controls are insensitive, not on the page behind.
+  if (busy && column_->get_mapped()) {
+    column_->set_can_focus(true);
+    column_->grab_focus();
+  }
   code_->set_sensitive(!busy);
   password_->set_sensitive(!busy);
   scan_->set_sensitive(controller_.canScan());

@@ -177,6 +177,10 @@ TEST_F(SharingDialogsViewTest, TheAcceptDialogIsInsensitiveWhileItsAcceptRunsAnd
     EXPECT_FALSE(widget->get_sensitive());
   }
   EXPECT_FALSE(navigator().maybePop());
+  // The focus stays in the dialog.
+  Gtk::Widget* focused = window_.get_focus();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused == &dialog.widget() || focused->is_ancestor(dialog.widget()));
   release = true;
   clock_.advanceBy(100ms);
   brimlode::testing::iterateMainContextWhile([&] { return navigator().depth() > 1; });
