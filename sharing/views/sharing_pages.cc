@@ -50,7 +50,7 @@ void addSharingPages(shell::views::ShellExtensions& extensions) {
         return std::make_unique<VaultSharingPage>(
             context, app.get<core::VaultService>(), syncServiceOf(app),
             app.get<platform::Preferences>(), app.get<platform::Clock>(),
-            app.get<platform::Timers>(), std::move(code));
+            app.get<platform::Timers>(), app.get<core::SecureClipboard>(), std::move(code));
       });
   extensions.emergencySettings.openContacts = [](shell::ScreenContext& page) {
     openPage(page, [](shell::ScreenContext& context) {

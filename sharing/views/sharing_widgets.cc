@@ -51,6 +51,15 @@ Gtk::Box* cardRow(const std::string& title, const std::string& subtitle) {
   return row;
 }
 
+Gtk::Button* rowButton(const std::string& title, const std::string& subtitle,
+                       std::function<void()> pressed) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_relief(Gtk::RELIEF_NONE);
+  button->add(*cardRow(title, subtitle));
+  button->signal_clicked().connect(std::move(pressed));
+  return button;
+}
+
 Gtk::Box* card(int spacing) {
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, spacing);
   box->get_style_context()->add_class(shell::style::kCard);

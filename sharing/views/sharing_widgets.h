@@ -22,6 +22,9 @@ Gtk::Button* iconButton(const char* icon, const std::string& tooltip,
                         std::function<void()> pressed);
 // A card row: title and subtitle on the left; controls go after them.
 Gtk::Box* cardRow(const std::string& title, const std::string& subtitle);
+// A whole card row that starts an action.
+Gtk::Button* rowButton(const std::string& title, const std::string& subtitle,
+                       std::function<void()> pressed);
 // A vertical card.
 Gtk::Box* card(int spacing = 8);
 // A centred icon, a centred text and "Erneut versuchen" below them.

@@ -6,6 +6,12 @@
 #include <gtkmm/separator.h>
 
 #include "platform/async/spawn.h"
+#include "sharing/gst_qr_scanner.h"
+#include "sharing/share_launcher.h"
+#include "sharing/views/accept_invitation_dialog_view.h"
+#include "sharing/views/invitation_qr_scan_view.h"
+#include "sharing/views/invite_code_dialog_view.h"
+#include "sharing/views/invite_person_dialog_view.h"
 #include "sharing/views/sharing_widgets.h"
 #include "shell/app_theme.h"
 #include "shell/views/centered_page_body.h"
@@ -58,6 +64,12 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
           *iconButton("window-close-symbolic", "Einladung ablehnen",
                       [this, invitation = incoming.invitation] { actions_.reject(invitation); }),
           Gtk::PACK_SHRINK);
+      auto* accept = Gtk::make_managed<Gtk::Button>("Annehmen");
+      accept->get_style_context()->add_class("suggested-action");
+      accept->set_valign(Gtk::ALIGN_CENTER);
+      accept->signal_clicked().connect(
+          [this, invitation = incoming.invitation] { actions_.accept(invitation); });
+      card->pack_start(*accept, Gtk::PACK_SHRINK);
       column->pack_start(*card);
     }
   }
@@ -65,15 +77,15 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
   column->pack_start(*Gtk::make_managed<Gtk::Separator>());
   column->pack_start(*sectionHeading(view.vaultHeading));
   if (!view.shared) {
-    auto* convert = Gtk::make_managed<Gtk::Button>();
-    convert->set_relief(Gtk::RELIEF_NONE);
-    convert->add(*cardRow("Tresor teilen", "Diesen Tresor in einen geteilten Tresor umwandeln"));
-    convert->signal_clicked().connect([this] { actions_.convert(); });
-    column->pack_start(*convert);
+    column->pack_start(*rowButton("Tresor teilen",
+                                  "Diesen Tresor in einen geteilten Tresor umwandeln",
+                                  [this] { actions_.convert(); }));
     return column;
   }
   column->pack_start(*cardRow("Geteilter Tresor", view.roleLine));
   if (!view.ownerControls) return column;
+  column->pack_start(
+      *rowButton("Person einladen", "Einladungscode generieren", [this] { actions_.invite(); }));
   if (view.membersHeading) {
     column->pack_start(*sectionHeading(*view.membersHeading));
     for (const SharingMemberRow& member : view.members) {
@@ -100,31 +112,101 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
   return column;
 }
 
+namespace {
+
+using Parts = std::shared_ptr<VaultSharingParts>;
+
+platform::Task<void> holding(Parts, platform::Task<void> step) { co_await step; }
+
+platform::Task<bool> holding(Parts, platform::Task<bool> step) {
+  const bool result = co_await step;
+  co_return result;
+}
+
+}  // namespace
+
+VaultSharingParts::VaultSharingParts(shell::ScreenContext context, core::VaultService& vaults,
+                                     cloud::SyncService& sync, platform::Preferences& preferences,
+                                     const platform::Clock& clock, platform::Timers& timers,
+                                     std::optional<std::string> code)
+    : rotation(vaults, sync.cloudApiClient(), preferences),
+      review(preferences, clock, reviewDialog),
+      screen(std::move(context), InvitationFlowServices{vaults, sync, rotation, review, timers},
+             clock, std::move(code)) {}
+
 VaultSharingPage::VaultSharingPage(shell::ScreenContext context, core::VaultService& vaults,
                                    cloud::SyncService& sync, platform::Preferences& preferences,
                                    const platform::Clock& clock, platform::Timers& timers,
+                                   core::SecureClipboard& clipboard,
                                    std::optional<std::string> code)
-    : rotation_(vaults, sync.cloudApiClient(), preferences),
-      review_(preferences, clock, reviewDialog_),
-      controller_(std::make_unique<VaultSharingScreen>(
-          std::move(context), InvitationFlowServices{vaults, sync, rotation_, review_, timers},
-          clock, std::move(code))) {
-  VaultSharingScreen& screen = *controller_;
+    : parts_(std::make_shared<VaultSharingParts>(context, vaults, sync, preferences, clock, timers,
+                                                 std::move(code))) {
+  connectDialogs(context, clipboard);
+  const Parts parts = parts_;
   panel_ = Gtk::make_managed<VaultSharingPanel>(VaultSharingActions{
-      .retry = [&screen] { platform::spawn(screen.loadData()); },
-      .convert = [&screen] { platform::spawn(screen.convertToShared()); },
+      .retry = [parts] { platform::spawn(holding(parts, parts->screen.loadData())); },
+      .convert = [parts] { platform::spawn(holding(parts, parts->screen.convertToShared())); },
       .reject =
-          [&screen](const nlohmann::json& data) { platform::spawn(screen.rejectInvitation(data)); },
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.rejectInvitation(data)));
+          },
+      .accept =
+          [parts](const nlohmann::json& data) {
+            parts->screen.openAcceptDialog(data, std::nullopt);
+          },
+      .invite = [parts] { platform::spawn(holding(parts, parts->screen.openInvitePerson())); },
       .removeMember =
-          [&screen](const nlohmann::json& data) { platform::spawn(screen.removeMember(data)); },
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.removeMember(data)));
+          },
       .revoke =
-          [&screen](const nlohmann::json& data) {
-            platform::spawn(screen.revokeInvitation(data));
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.revokeInvitation(data)));
           }});
-  watching_ = screen.state().addListener([this] { panel_->render(controller_->view()); });
-  panel_->render(screen.view());
+  watching_ = parts_->screen.state().addListener([this] { panel_->render(parts_->screen.view()); });
+  panel_->render(parts_->screen.view());
   panel_->show_all();
-  platform::spawn(screen.loadData());
+  platform::spawn(holding(parts_, parts_->screen.loadData()));
+}
+
+void VaultSharingPage::connectDialogs(shell::ScreenContext& context,
+                                      core::SecureClipboard& clipboard) {
+  VaultSharingScreen& screen = parts_->screen;
+  shell::Navigator* navigator = context.navigator();
+  // The screen's hooks hold the parts only weakly: the parts own them.
+  const std::weak_ptr<VaultSharingParts> weak = parts_;
+  screen.openAcceptDialog = [weak, navigator](const nlohmann::json& invitation,
+                                              std::optional<std::string> code) {
+    const Parts parts = weak.lock();
+    if (!parts) return;
+    AcceptInvitationDialog::ScanStep scan;
+    if (cameraAvailable()) {
+      scan = [navigator] { return scanInvitationQrCode(navigator, [] { return makeCamera(); }); };
+    }
+    openAcceptInvitationDialog(
+        navigator, invitation, std::move(code), parts->screen.apiHost(),
+        [parts](nlohmann::json chosen, std::string typed, platform::SecretBytes password) {
+          return holding(parts, parts->screen.acceptInvitation(std::move(chosen), std::move(typed),
+                                                               std::move(password)));
+        },
+        std::move(scan));
+  };
+  screen.detach = [weak](platform::Task<void> step) {
+    if (const Parts parts = weak.lock()) {
+      platform::spawn(holding(parts, std::move(step)));
+    } else {
+      platform::spawn(std::move(step));
+    }
+  };
+  screen.askInviteRecipient = [navigator](std::string knownSender) {
+    return askInviteRecipient(navigator, std::move(knownSender));
+  };
+  auto launcher = std::make_shared<MailShareLauncher>();
+  screen.showInviteCode = [&screen, navigator, &clipboard, launcher](std::string code,
+                                                                     std::string recipient) {
+    showInviteCodeDialog(navigator, std::move(code), std::move(recipient), screen.apiHost(),
+                         clipboard, launcher);
+  };
 }
 
 void VaultSharingPage::dispose() { watching_ = {}; }
