@@ -2,6 +2,8 @@
 
 #include <atk/atk.h>
 
+#include <string_view>
+
 #include "shell/app_theme.h"
 
 namespace brimlode::cloud::views {
@@ -15,6 +17,16 @@ Gtk::Label* wrappedText(const std::string& text, const char* styleClass) {
   label->set_max_width_chars(44);
   if (styleClass != nullptr) label->get_style_context()->add_class(styleClass);
   return label;
+}
+
+Gtk::Box* textBox(Gtk::Label* text, const char* boxClass) {
+  auto* box = Gtk::make_managed<Gtk::Box>();
+  if (std::string_view(boxClass) == style::kDangerCard) {
+    box->get_style_context()->add_class(style::kCard);
+  }
+  box->get_style_context()->add_class(boxClass);
+  box->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);
+  return box;
 }
 
 LabelledEntry::LabelledEntry(const std::string& label, bool email)

@@ -12,6 +12,10 @@ namespace brimlode::cloud::views {
 // A left-aligned paragraph that wraps, with an optional style class.
 Gtk::Label* wrappedText(const std::string& text, const char* styleClass = nullptr);
 
+// A box around one text: `boxClass` is shell::style::kDangerCard (bordered in the error colour,
+// as a card) or shell::style::kSuccessBox.
+Gtk::Box* textBox(Gtk::Label* text, const char* boxClass);
+
 // A text field with its label above it; an e-mail field asks the keyboard for an address.
 class LabelledEntry final : public Gtk::Box {
  public:

@@ -42,19 +42,14 @@ CloudLoginCardView::CloudLoginCardView(const shell::ScreenContext& page, SyncSer
   generate_.set_no_show_all(true);
   pack_start(generate_, Gtk::PACK_SHRINK);
 
-  errorBox_.get_style_context()->add_class(style::kDangerCard);
   errorText_.set_xalign(0);
   errorText_.set_line_wrap(true);
   errorText_.set_max_width_chars(44);
   errorText_.get_style_context()->add_class(style::kErrorText);
-  errorText_.set_margin_top(8);
-  errorText_.set_margin_bottom(8);
-  errorText_.set_margin_start(12);
-  errorText_.set_margin_end(12);
-  errorBox_.pack_start(errorText_, Gtk::PACK_EXPAND_WIDGET);
-  errorBox_.show_all();
-  errorBox_.set_no_show_all(true);
-  pack_start(errorBox_, Gtk::PACK_SHRINK);
+  errorBox_ = textBox(&errorText_, style::kDangerCard);
+  errorBox_->show_all();
+  errorBox_->set_no_show_all(true);
+  pack_start(*errorBox_, Gtk::PACK_SHRINK);
 
   submit_.signal_clicked().connect([this] { platform::spawn(controller_.submit()); });
   pack_start(submit_, Gtk::PACK_SHRINK);
@@ -92,7 +87,7 @@ void CloudLoginCardView::render() {
   generate_.set_visible(!controller_.loginMode());
   const std::optional<std::string>& error = controller_.errorText();
   errorText_.set_text(error.value_or(""));
-  errorBox_.set_visible(error.has_value());
+  errorBox_->set_visible(error.has_value());
   submit_.setLabel(controller_.submitLabel());
   submit_.setBusy(controller_.busy());
   submit_.set_sensitive(!controller_.busy());

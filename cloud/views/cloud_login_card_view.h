@@ -35,7 +35,7 @@ class CloudLoginCardView final : public Gtk::Box, private CloudLoginCardFields {
   shell::views::PasswordField& passwordField() { return password_; }
   Gtk::Button& generateButton() { return generate_; }
   Gtk::Label& errorText() { return errorText_; }
-  Gtk::Widget& errorBox() { return errorBox_; }
+  Gtk::Widget& errorBox() { return *errorBox_; }
   Gtk::Button& submitButton() { return submit_; }
 
  private:
@@ -54,8 +54,8 @@ class CloudLoginCardView final : public Gtk::Box, private CloudLoginCardFields {
   LabelledEntry email_;
   shell::views::PasswordField password_;
   Gtk::Button generate_;
-  Gtk::Box errorBox_;
   Gtk::Label errorText_;
+  Gtk::Box* errorBox_ = nullptr;
   shell::views::BusyButton submit_;
   CloudLoginCard controller_;
   platform::Subscription stateWatch_;

@@ -10,22 +10,6 @@ namespace brimlode::cloud::views {
 
 namespace style = shell::style;
 
-namespace {
-
-// A box of one text in the given card style.
-Gtk::Box* textBox(Gtk::Label* text, const char* boxClass) {
-  auto* box = Gtk::make_managed<Gtk::Box>();
-  box->get_style_context()->add_class(boxClass);
-  text->set_margin_top(10);
-  text->set_margin_bottom(10);
-  text->set_margin_start(12);
-  text->set_margin_end(12);
-  box->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);
-  return box;
-}
-
-}  // namespace
-
 CloudVaultResetView::CloudVaultResetView(platform::Timers& timers, CloudEndpoint endpoint)
     : controller_(timers, std::move(endpoint)),
       scroller_(Gtk::make_managed<Gtk::ScrolledWindow>()) {

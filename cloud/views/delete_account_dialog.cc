@@ -27,15 +27,9 @@ DeleteAccountDialog::DeleteAccountDialog(shell::ScreenContext& context,
       action_(std::move(action)),
       frame_(context_, "Konto löschen", "Endgültig löschen", true) {
   Gtk::Box& body = frame_.body();
-  auto* warning = Gtk::make_managed<Gtk::Box>();
-  warning->get_style_context()->add_class(shell::style::kDangerCard);
-  Gtk::Label* warningText = wrappedText(deleteAccountWarning(email), shell::style::kErrorText);
-  warningText->set_margin_top(10);
-  warningText->set_margin_bottom(10);
-  warningText->set_margin_start(12);
-  warningText->set_margin_end(12);
-  warning->pack_start(*warningText, Gtk::PACK_EXPAND_WIDGET);
-  body.pack_start(*warning, Gtk::PACK_SHRINK);
+  body.pack_start(*textBox(wrappedText(deleteAccountWarning(email), shell::style::kErrorText),
+                           shell::style::kDangerCard),
+                  Gtk::PACK_SHRINK);
 
   password_ = Gtk::make_managed<PasswordField>("Konto-Passwort", false);
   setAccessibleId(password_->entry(), "delete-account-password");

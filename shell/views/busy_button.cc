@@ -12,6 +12,8 @@ BusyButton::BusyButton(const std::string& text) : label_(text) {
   add(content_);
   content_.show();
   label_.show();
+  // Neither part is shown by a show_all() of the dialog or page around it.
+  label_.set_no_show_all(true);
   spinner_.set_no_show_all(true);
 }
 
