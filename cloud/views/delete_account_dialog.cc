@@ -3,14 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "platform/async/spawn.h"
 #include "shell/app_theme.h"
 #include "shell/navigator.h"
-#include "shell/snack_bar_host.h"
 
 namespace brimlode::cloud::views {
-
-using shell::views::PasswordField;
 
 std::string deleteAccountWarning(const std::optional<std::string>& email) {
   return "ACHTUNG: Löscht dein Pellix-Cloud-Konto " + (email ? "(" + *email + ") " : "") +
@@ -24,55 +20,24 @@ DeleteAccountDialog::DeleteAccountDialog(shell::ScreenContext& context,
                                          const std::optional<std::string>& email,
                                          DeleteAccountAction action)
     : context_(context),
-      action_(std::move(action)),
-      frame_(context_, "Konto löschen", "Endgültig löschen", true) {
-  Gtk::Box& body = frame_.body();
-  body.pack_start(*textBox(wrappedText(deleteAccountWarning(email), shell::style::kErrorText),
-                           shell::style::kDangerCard),
-                  Gtk::PACK_SHRINK);
-
-  password_ = Gtk::make_managed<PasswordField>("Konto-Passwort", false);
-  setAccessibleId(password_->entry(), "delete-account-password");
-  passwordError_ = fieldErrorLabel();
-  confirm_ = Gtk::make_managed<LabelledEntry>("LÖSCHEN", false);
-  setAccessibleId(confirm_->entry(), "delete-account-confirm-word");
-  confirmError_ = fieldErrorLabel();
-  body.pack_start(*password_, Gtk::PACK_SHRINK);
-  body.pack_start(*passwordError_, Gtk::PACK_SHRINK);
-  body.pack_start(*wrappedText("Zur Bestätigung \"LÖSCHEN\" eingeben:"), Gtk::PACK_SHRINK);
-  body.pack_start(*confirm_, Gtk::PACK_SHRINK);
-  body.pack_start(*confirmError_, Gtk::PACK_SHRINK);
-  frame_.actionButton().signal_clicked().connect([this] {
-    shell::SnackBarHost* bar = context_.snackHost();
-    if (frame_.busy() || bar == nullptr) return;
-    platform::spawn(deleteAccountFlow(action_, *this, *bar, alive_.weak()));
+      frame_(context_, "Konto löschen", "Endgültig löschen", true,
+             {.passwordLabel = "Konto-Passwort",
+              .passwordId = "delete-account-password",
+              .textLabel = "LÖSCHEN",
+              .textId = "delete-account-confirm-word",
+              .textIsEmail = false}) {
+  frame_.body().pack_start(
+      *textBox(wrappedText(deleteAccountWarning(email), shell::style::kErrorText),
+               shell::style::kDangerCard),
+      Gtk::PACK_SHRINK);
+  frame_.packPassword();
+  frame_.body().pack_start(*wrappedText("Zur Bestätigung \"LÖSCHEN\" eingeben:"), Gtk::PACK_SHRINK);
+  frame_.packText();
+  frame_.onSubmit([this, action = std::move(action)](shell::SnackBarHost& bar,
+                                                     platform::WeakLivenessToken shown) {
+    return deleteAccountFlow(action, *this, bar, std::move(shown));
   });
-  password_->entry().signal_map().connect([this] { password_->entry().grab_focus(); });
   frame_.root().show_all();
-}
-
-void DeleteAccountDialog::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
-  alive_.revoke();
-  password_->clear();
-  confirm_->entry().delete_text(0, -1);
-}
-
-bool DeleteAccountDialog::validateForm() {
-  const platform::SecretBytes typed = password_->text();
-  const std::optional<std::string> passwordMessage = requiredFieldValidator(typed.textView());
-  const std::optional<std::string> confirmMessage =
-      checkDeleteConfirmation(confirm_->entry().get_text().raw());
-  showFieldError(*passwordError_, passwordMessage);
-  showFieldError(*confirmError_, confirmMessage);
-  return !passwordMessage && !confirmMessage;
-}
-
-void DeleteAccountDialog::setBusy(bool busy) {
-  password_->set_sensitive(!busy);
-  confirm_->set_sensitive(!busy);
-  frame_.setBusy(busy);
 }
 
 void DeleteAccountDialog::close() {
@@ -81,14 +46,10 @@ void DeleteAccountDialog::close() {
 
 void showDeleteAccountDialog(const shell::ScreenContext& context, std::optional<std::string> email,
                              DeleteAccountAction action) {
-  shell::Navigator* navigator = context.navigator();
-  if (navigator == nullptr) return;
-  platform::Task<shell::Navigator::Result> closed = navigator->push(
-      shell::RouteKind::dialog, shell::RouteSettings{},
-      [email = std::move(email), action = std::move(action)](shell::ScreenContext& dialog) {
-        return std::make_unique<DeleteAccountDialog>(dialog, email, action);
-      });
-  (void)closed;
+  pushAccountDialog(context, [email = std::move(email),
+                              action = std::move(action)](shell::ScreenContext& dialog) {
+    return std::make_unique<DeleteAccountDialog>(dialog, email, action);
+  });
 }
 
 }  // namespace brimlode::cloud::views

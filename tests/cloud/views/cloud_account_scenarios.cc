@@ -3,6 +3,7 @@
 #include <gtkmm/box.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "cloud/views/change_email_dialog.h"
@@ -95,21 +96,39 @@ const GalleryRegistration loginCard{
 const GalleryRegistration registerCard{
     {"cloud-register-card", 480, 720, [](Gtk::Window& window) { return cardScene(window, true); }}};
 
-GalleryScene changeEmailScene(Gtk::Window& window, bool busy) {
+// A dialog over the empty page: with the refused text after its action was pressed, or busy with
+// a text it accepts.
+template <class Dialog>
+GalleryScene dialogScene(Gtk::Window& window, bool busy, const char* refused,
+                         const char* accepted) {
   auto stage = std::make_shared<AccountStage>(window, [](ScreenContext&) { return nullptr; });
-  cloud::views::showChangeEmailDialog(
-      *stage->page, "anna@beispiel.de",
-      [](platform::SecretBytes, std::string) -> platform::Task<void> { co_return; });
+  if constexpr (std::is_same_v<Dialog, ChangeEmailDialog>) {
+    cloud::views::showChangeEmailDialog(
+        *stage->page, "anna@beispiel.de",
+        [](platform::SecretBytes, std::string) -> platform::Task<void> { co_return; });
+  } else {
+    cloud::views::showDeleteAccountDialog(
+        *stage->page, "anna@beispiel.de",
+        [](platform::SecretBytes) -> platform::Task<void> { co_return; });
+  }
   brimlode::testing::drainMainContext();
-  auto& dialog = stage->top<ChangeEmailDialog>();
-  dialog.emailField().set_text(busy ? "neu@beispiel.de" : "abc");
+  Dialog& dialog = stage->template top<Dialog>();
+  cloud::views::AccountDialogFrame& frame = dialog.frame();
+  frame.textField().set_text(busy ? accepted : refused);
   if (busy) {
-    dialog.passwordField().entry().set_text("geheim");
+    frame.passwordField().entry().set_text("geheim");
     dialog.setBusy(true);
   } else {
-    dialog.changeButton().clicked();
+    frame.actionButton().clicked();
   }
-  return {nullptr, busy ? nullptr : &dialog.passwordField().entry(), stage};
+  return {nullptr, busy ? nullptr : &frame.passwordField().entry(), stage};
+}
+
+GalleryScene changeEmailScene(Gtk::Window& window, bool busy) {
+  return dialogScene<ChangeEmailDialog>(window, busy, "abc", "neu@beispiel.de");
+}
+GalleryScene deleteAccountScene(Gtk::Window& window, bool busy) {
+  return dialogScene<DeleteAccountDialog>(window, busy, "löschen", "LÖSCHEN");
 }
 
 const GalleryRegistration changeEmailInvalid{
@@ -118,24 +137,6 @@ const GalleryRegistration changeEmailInvalid{
 const GalleryRegistration changeEmailBusy{
     {"cloud-change-email-busy", 480, 720,
      [](Gtk::Window& window) { return changeEmailScene(window, true); }}};
-
-GalleryScene deleteAccountScene(Gtk::Window& window, bool busy) {
-  auto stage = std::make_shared<AccountStage>(window, [](ScreenContext&) { return nullptr; });
-  cloud::views::showDeleteAccountDialog(
-      *stage->page, "anna@beispiel.de",
-      [](platform::SecretBytes) -> platform::Task<void> { co_return; });
-  brimlode::testing::drainMainContext();
-  auto& dialog = stage->top<DeleteAccountDialog>();
-  dialog.confirmationField().set_text(busy ? "LÖSCHEN" : "löschen");
-  if (busy) {
-    dialog.passwordField().entry().set_text("geheim");
-    dialog.setBusy(true);
-  } else {
-    dialog.deleteButton().clicked();
-  }
-  return {nullptr, busy ? nullptr : &dialog.passwordField().entry(), stage};
-}
-
 const GalleryRegistration deleteInvalid{
     {"cloud-delete-account-invalid", 480, 760,
      [](Gtk::Window& window) { return deleteAccountScene(window, false); }}};

@@ -105,8 +105,8 @@ class CloudAccountViewsTest : public SyncServiceRunsTest {
 TEST_F(CloudAccountViewsTest, TheChangeDialogChecksItsFieldsBeforeAnyRequest) {
   ChangeEmailDialog& dialog = openChangeEmail();
   EXPECT_TRUE(contains(textsBelow(dialog.widget()), "Aktuell: Alt@X.de"));
-  EXPECT_EQ(dialog.passwordField().entry().get_name(), "change-email-password");
-  EXPECT_EQ(dialog.emailField().get_name(), "change-email-new-email");
+  EXPECT_EQ(dialog.frame().passwordField().entry().get_name(), "change-email-password");
+  EXPECT_EQ(dialog.frame().textField().get_name(), "change-email-new-email");
   struct Case {
     const char* password;
     const char* email;
@@ -118,13 +118,16 @@ TEST_F(CloudAccountViewsTest, TheChangeDialogChecksItsFieldsBeforeAnyRequest) {
            {"pw", "abc", "", "Ungültige E-Mail-Adresse"},
            {"pw", " alt@X.DE ", "", "Entspricht der aktuellen E-Mail-Adresse"},
        }) {
-    dialog.passwordField().entry().set_text(c.password);
-    dialog.emailField().set_text(c.email);
-    dialog.changeButton().clicked();
-    EXPECT_EQ(dialog.passwordError().get_visible() ? dialog.passwordError().get_text() : "",
+    dialog.frame().passwordField().entry().set_text(c.password);
+    dialog.frame().textField().set_text(c.email);
+    dialog.frame().actionButton().clicked();
+    EXPECT_EQ(dialog.frame().passwordError().get_visible()
+                  ? dialog.frame().passwordError().get_text()
+                  : "",
               c.passwordError)
         << c.email;
-    EXPECT_EQ(dialog.emailError().get_visible() ? dialog.emailError().get_text() : "", c.emailError)
+    EXPECT_EQ(dialog.frame().textError().get_visible() ? dialog.frame().textError().get_text() : "",
+              c.emailError)
         << c.email;
   }
   EXPECT_EQ(requests("PUT", "/api/auth/email"), 0u);
@@ -132,11 +135,11 @@ TEST_F(CloudAccountViewsTest, TheChangeDialogChecksItsFieldsBeforeAnyRequest) {
 
 TEST_F(CloudAccountViewsTest, ASuccessfulChangeSendsTheTrimmedAddressAndClosesTheDialog) {
   ChangeEmailDialog& dialog = openChangeEmail();
-  dialog.passwordField().entry().set_text("pw");
-  dialog.emailField().set_text(" new@x.de ");
-  dialog.changeButton().clicked();
-  EXPECT_TRUE(dialog.busy());
-  EXPECT_FALSE(dialog.changeButton().get_sensitive());
+  dialog.frame().passwordField().entry().set_text("pw");
+  dialog.frame().textField().set_text(" new@x.de ");
+  dialog.frame().actionButton().clicked();
+  EXPECT_TRUE(dialog.frame().busy());
+  EXPECT_FALSE(dialog.frame().actionButton().get_sensitive());
   waitUntil([&] { return !shownBars().empty(); });
   EXPECT_EQ(page_.navigator.depth(), 2u);
   EXPECT_EQ(fake_.requestsTo("PUT", "/api/auth/email").at(0).body,
@@ -151,14 +154,14 @@ TEST_F(CloudAccountViewsTest, AFailedChangeKeepsTheDialogOpenWithTheTableText) {
   // A wrong password, an unreachable server, a server that never answers.
   ChangeEmailDialog& dialog = openChangeEmail();
   auto attempt = [&](const char* password) {
-    dialog.passwordField().entry().set_text(password);
-    dialog.emailField().set_text("new@x.de");
+    dialog.frame().passwordField().entry().set_text(password);
+    dialog.frame().textField().set_text("new@x.de");
     size_t bars = shownBars().size();
-    dialog.changeButton().clicked();
+    dialog.frame().actionButton().clicked();
     waitUntil([&] { return shownBars().size() > bars; });
-    EXPECT_FALSE(dialog.busy());
-    EXPECT_TRUE(dialog.passwordField().empty());
-    EXPECT_EQ(dialog.emailField().get_text(), "new@x.de");
+    EXPECT_FALSE(dialog.frame().busy());
+    EXPECT_TRUE(dialog.frame().passwordField().empty());
+    EXPECT_EQ(dialog.frame().textField().get_text(), "new@x.de");
     EXPECT_EQ(page_.navigator.depth(), 3u);
     return shownBars().back();
   };
@@ -166,14 +169,14 @@ TEST_F(CloudAccountViewsTest, AFailedChangeKeepsTheDialogOpenWithTheTableText) {
   EXPECT_EQ(page_.snacks.current()->type, core::SnackType::error);
 
   fake_.script("PUT", "/api/auth/email", FakeAnswer::hang());
-  dialog.passwordField().entry().set_text("pw");
-  dialog.emailField().set_text("new@x.de");
+  dialog.frame().passwordField().entry().set_text("pw");
+  dialog.frame().textField().set_text("new@x.de");
   const int64_t started = clock_.nowMs();
-  dialog.changeButton().clicked();
+  dialog.frame().actionButton().clicked();
   // Escape while the change runs leaves the dialog open.
   EXPECT_FALSE(page_.navigator.maybePop());
   EXPECT_EQ(page_.navigator.depth(), 3u);
-  runThroughWaits([&] { return !dialog.busy(); });
+  runThroughWaits([&] { return !dialog.frame().busy(); });
   EXPECT_GE(clock_.nowMs() - started, 30'000);
   EXPECT_EQ(shownBars().back(), "Zeitüberschreitung. Bitte später erneut versuchen.");
 }
@@ -194,10 +197,10 @@ TEST_F(CloudAccountViewsTest, AnUnreachableServerGivesTheNetworkText) {
                           return offline.changeEmail(std::move(password), std::move(email));
                         });
   auto& dialog = topDialog<ChangeEmailDialog>();
-  dialog.passwordField().entry().set_text("pw");
-  dialog.emailField().set_text("new@x.de");
-  dialog.changeButton().clicked();
-  runThroughWaits([&] { return !dialog.busy(); });
+  dialog.frame().passwordField().entry().set_text("pw");
+  dialog.frame().textField().set_text("new@x.de");
+  dialog.frame().actionButton().clicked();
+  runThroughWaits([&] { return !dialog.frame().busy(); });
   EXPECT_EQ(shownBars(),
             std::vector<std::string>{
                 "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen."});
@@ -211,12 +214,12 @@ TEST_F(CloudAccountViewsTest, TheDeletionWantsTheExactWordAndThenLeavesOnlyTheFi
   EXPECT_TRUE(contains(texts, deleteAccountWarning("alt@x.de")));
   EXPECT_NE(deleteAccountWarning("alt@x.de").find("Konto (alt@x.de) sofort"), std::string::npos);
   EXPECT_NE(deleteAccountWarning(std::nullopt).find("Konto sofort"), std::string::npos);
-  dialog.passwordField().entry().set_text("pw");
+  dialog.frame().passwordField().entry().set_text("pw");
   for (const char* word : {"löschen", "LÖSCHEN "}) {
-    dialog.confirmationField().set_text(word);
-    dialog.deleteButton().clicked();
-    EXPECT_TRUE(dialog.confirmationError().get_visible());
-    EXPECT_EQ(dialog.confirmationError().get_text(), "Bitte exakt \"LÖSCHEN\" eingeben");
+    dialog.frame().textField().set_text(word);
+    dialog.frame().actionButton().clicked();
+    EXPECT_TRUE(dialog.frame().textError().get_visible());
+    EXPECT_EQ(dialog.frame().textError().get_text(), "Bitte exakt \"LÖSCHEN\" eingeben");
   }
   EXPECT_EQ(requests("DELETE", "/api/auth/account"), 0u);
 
@@ -230,9 +233,9 @@ TEST_F(CloudAccountViewsTest, TheDeletionWantsTheExactWordAndThenLeavesOnlyTheFi
   page_.navigator.pop();
   DeleteAccountDialog& again = openDeleteAccount();
   ASSERT_EQ(page_.navigator.depth(), 3u);
-  again.passwordField().entry().set_text("pw");
-  again.confirmationField().set_text("LÖSCHEN");
-  again.deleteButton().clicked();
+  again.frame().passwordField().entry().set_text("pw");
+  again.frame().textField().set_text("LÖSCHEN");
+  again.frame().actionButton().clicked();
   waitUntil([&] { return !shownBars().empty(); });
   EXPECT_EQ(page_.navigator.depth(), 1u);
   EXPECT_EQ(shownBars(), std::vector<std::string>{
