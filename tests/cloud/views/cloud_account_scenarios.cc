@@ -13,9 +13,11 @@
 #include "platform/memory_secure_storage.h"
 #include "shell/views/centered_page_body.h"
 #include "shell/views/window_shell.h"
+#include "tests/fakes/fake_pellix_cloud.h"
 #include "tests/shell/gallery/screenshot_gallery.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_certificates.h"
 #include "tests/support/virtual_clock.h"
 
 namespace brimlode::shell::views::gallery {
@@ -144,21 +146,43 @@ const GalleryRegistration deleteBusy{
     {"cloud-delete-account-busy", 480, 760,
      [](Gtk::Window& window) { return deleteAccountScene(window, true); }}};
 
-GalleryScene vaultResetScene(bool busy) {
-  auto view = std::make_shared<cloud::views::CloudVaultResetView>(accountServices().clock,
-                                                                  cloud::CloudEndpoint{});
-  view->emailField().set_text(busy ? "anna@beispiel.de" : "foo");
-  if (!busy) view->submitButton().clicked();
-  // Busy as a request in flight shows it; the shot sends none.
-  if (busy) view->submitButton().set_sensitive(false);
-  if (busy) dynamic_cast<BusyButton&>(view->submitButton()).setBusy(true);
+// The deletion request answered by a stand-in of the cloud on the loopback interface, for the
+// success box.
+struct ResetServer {
+  brimlode::testing::TestCertificates certificates = brimlode::testing::TestCertificates::make();
+  brimlode::testing::VirtualClock clock;
+  brimlode::testing::FakePellixCloud fake{certificates.rootLeaf.certificateAndKeyPem, clock, clock};
+  cloud::CloudEndpoint endpoint() const {
+    return {.host = fake.host(), .trust = {.rootCertificatePem = certificates.root}};
+  }
+};
+
+enum class ResetShot { error, busy, success };
+
+GalleryScene vaultResetScene(ResetShot shot) {
+  static ResetServer server;
+  auto view = std::make_shared<cloud::views::CloudVaultResetView>(server.clock, server.endpoint());
+  view->emailField().set_text(shot == ResetShot::error ? "foo" : "anna@beispiel.de");
+  if (shot == ResetShot::busy) {
+    // Busy as a request in flight shows it; the shot sends none.
+    view->submitButton().set_sensitive(false);
+    dynamic_cast<BusyButton&>(view->submitButton()).setBusy(true);
+  } else {
+    view->submitButton().clicked();
+    brimlode::testing::iterateMainContextWhile([&] { return view->controller().busy(); });
+  }
   return {&view->widget(), &view->emailField(), view};
 }
 
-const GalleryRegistration vaultResetError{
-    {"cloud-vault-reset-error", 480, 760, [](Gtk::Window&) { return vaultResetScene(false); }}};
-const GalleryRegistration vaultResetBusy{
-    {"cloud-vault-reset-busy", 480, 760, [](Gtk::Window&) { return vaultResetScene(true); }}};
+const GalleryRegistration vaultResetError{{"cloud-vault-reset-error", 480, 760, [](Gtk::Window&) {
+                                             return vaultResetScene(ResetShot::error);
+                                           }}};
+const GalleryRegistration vaultResetBusy{{"cloud-vault-reset-busy", 480, 760, [](Gtk::Window&) {
+                                            return vaultResetScene(ResetShot::busy);
+                                          }}};
+const GalleryRegistration vaultResetSuccess{
+    {"cloud-vault-reset-success", 480, 760,
+     [](Gtk::Window&) { return vaultResetScene(ResetShot::success); }}};
 
 }  // namespace
 }  // namespace brimlode::shell::views::gallery
