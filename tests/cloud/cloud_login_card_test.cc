@@ -8,6 +8,7 @@
 #include "cloud/cloud_account_dialogs.h"
 #include "cloud/cloud_account_failure.h"
 #include "core/records/exceptions.h"
+#include "platform/http/http_exceptions.h"
 #include "platform/network_error.h"
 #include "tests/fakes/fake_cloud_test.h"
 #include "tests/fakes/recording_screen_context.h"
@@ -189,8 +190,11 @@ TEST(CloudAccountFormsTest, TheFailureTable) {
   };
   EXPECT_EQ(text(core::PellixCloudException("Aktuelles Passwort ist falsch.")),
             "Aktuelles Passwort ist falsch.");
-  EXPECT_EQ(text(platform::NetworkError("refused")),
-            "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.");
+  for (const std::string& connection :
+       {text(platform::SocketException("refused")), text(platform::ClientException("closed")),
+        text(platform::HandshakeException("pin"))}) {
+    EXPECT_EQ(connection, "Netzwerkfehler. Bitte Internetverbindung prüfen und erneut versuchen.");
+  }
   EXPECT_EQ(text(platform::NetworkTimeoutError("late")),
             "Zeitüberschreitung. Bitte später erneut versuchen.");
   EXPECT_EQ(text(std::runtime_error("other")), "Allgemein.");
