@@ -28,9 +28,10 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
-    cloud::views::addCloudAccountScreens(collected);
     data_tools::views::addDataToolsPages(collected);
     sharing::views::addSharingPages(collected);
+    // After sharing: "Tresor löschen" is the last tab of "Passwort vergessen?".
+    cloud::views::addCloudAccountScreens(collected);
     vault_ui::views::addVaultScreens(collected);
     // Last: the home screen copies the pages the subsystems registered before.
     shell::views::addShellPages(collected);
