@@ -40,7 +40,10 @@ class RunningProgram {
   void addEnvironment(std::string name, std::string value) {
     extraEnvironment_.emplace_back(std::move(name), std::move(value));
   }
-  void start();
+  // Starts the program with `arguments` after its name.
+  void start(const std::vector<std::string>& arguments = {});
+  // A later start of the program in the same home and session beside the running one.
+  std::unique_ptr<ChildProcess> startAnother(const std::vector<std::string>& arguments) const;
   pid_t pid() const { return program_->pid(); }
   // Ends the program at once, as a crash or a kill would.
   void kill();
@@ -63,6 +66,7 @@ class RunningProgram {
 
  private:
   std::vector<std::pair<std::string, std::string>> environment() const;
+  ChildProcess::Options programOptions(const std::vector<std::string>& arguments) const;
 
   int sessionLock_;
   TempDir home_;
