@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,26 @@ TEST_F(LinkProgramTest, ABadLinkHandedOverOpensNothingAndAStartWithoutALinkIsAPr
       30s));
   EXPECT_TRUE(second->running());
   EXPECT_TRUE(program_.running());
+}
+
+TEST_F(LinkProgramTest, TheInstalledEntryHandlesTheSchemeAndItsLinkReachesTheRunningProgram) {
+  const std::string build = std::filesystem::path(BRIMLODE_BUNDLE_DIR).parent_path();
+  const RunningProgram::Outcome installed = program_.runInHome(
+      {"/bin/bash", std::string(BRIMLODE_SOURCE_DIR) + "/tools/install-desktop.sh", build});
+  ASSERT_EQ(installed.status, 0);
+  const std::string entry = std::string(BRIMLODE_APP_ID) + ".desktop";
+  EXPECT_TRUE(std::filesystem::exists(program_.home() / ".local/share/applications" / entry));
+  const RunningProgram::Outcome handler =
+      program_.runInHome({"/usr/bin/xdg-mime", "query", "default", "x-scheme-handler/brimlode"});
+  EXPECT_EQ(handler.lines, std::vector<std::string>{entry});
+
+  startUnlocked();
+  const size_t windows = managedWindows();
+  EXPECT_EQ(
+      program_.runInHome({"/usr/bin/gio", "open", "brimlode://invite/ABCD-EFGH-IJKL-MNOP"}).status,
+      0);
+  EXPECT_TRUE(program_.waitForText("Vault-Sharing", 20s));
+  EXPECT_EQ(managedWindows(), windows);
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ ChildProcess::Options RunningProgram::programOptions(
   return options;
 }
 
+RunningProgram::Outcome RunningProgram::runInHome(const std::vector<std::string>& argv) const {
+  ChildProcess::Options options = programOptions({});
+  options.argv = argv;
+  return runToEnd(options);
+}
+
 void RunningProgram::start(const std::vector<std::string>& arguments) {
   program_ = std::make_unique<ChildProcess>(programOptions(arguments));
 }

@@ -34,6 +34,8 @@ class RunningProgram {
   std::filesystem::path documents() const { return home() / "Dokumente"; }
 
   Outcome vaultFixture(const std::vector<std::string>& arguments);
+  // A tool (argv[0] its path) run to its end in the program's home and on its display.
+  Outcome runInHome(const std::vector<std::string>& argv) const;
   // The program's display instead of the session's (a private one with a window manager).
   void setDisplay(std::string display) { display_ = std::move(display); }
   // A variable of the program's environment beside the ones of its home.
