@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/browser_bridge_extension.h"
+#include "app/feedback_extension.h"
 #include "app/startup.h"
 #include "app/toolkit_language.h"
 #include "cloud/sync_now_quietly.h"
@@ -30,6 +31,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
+    addCloudFeedback(collected);
     data_tools::views::addDataToolsPages(collected);
     sharing::views::addSharingPages(collected);
     vault_ui::views::addVaultScreens(collected);
