@@ -12,6 +12,8 @@ BusyButton::BusyButton(const std::string& text) : label_(text) {
   add(content_);
   content_.show();
   label_.show();
+  // Their visibility is the busy state's, whatever shows the button's surroundings.
+  label_.set_no_show_all(true);
   spinner_.set_no_show_all(true);
 }
 

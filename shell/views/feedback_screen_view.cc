@@ -4,6 +4,8 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include <algorithm>
+
 #include "shell/app_theme.h"
 #include "shell/views/centered_page_body.h"
 #include "shell/views/section_title.h"
@@ -89,7 +91,7 @@ Gtk::Widget* FeedbackPanel::buildField() {
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller->set_propagate_natural_height(true);
-  scroller->set_min_content_height(linesHigh(field_, 3));
+  scroller_ = scroller;
   scroller->set_max_content_height(linesHigh(field_, FeedbackScreen::kMaxVisibleLines));
   scroller->add(field_);
   auto* overlay = Gtk::make_managed<Gtk::Overlay>();
@@ -146,7 +148,12 @@ void FeedbackPanel::render() {
     }
   }
   rendering_ = false;
-  hint_.set_text(feedbackKind(controller_.type()).hint);
+  // The field is at least three lines high, and as high as its hint's lines.
+  const std::string hint = feedbackKind(controller_.type()).hint;
+  const int hintLines = 1 + static_cast<int>(std::count(hint.begin(), hint.end(), '\n'));
+  scroller_->set_min_content_height(
+      linesHigh(field_, std::clamp(hintLines, 3, FeedbackScreen::kMaxVisibleLines)));
+  hint_.set_text(hint);
   hint_.set_visible(field_.get_buffer()->get_char_count() == 0);
   error_.set_text(controller_.fieldError().value_or(""));
   error_.set_visible(controller_.fieldError().has_value());

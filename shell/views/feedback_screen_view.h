@@ -3,6 +3,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/radiobutton.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 
 #include <array>
@@ -41,6 +42,7 @@ class FeedbackPanel final : public Gtk::Box {
   Gtk::Box body_{Gtk::ORIENTATION_VERTICAL, 16};
   std::array<Gtk::RadioButton*, 3> kinds_{};
   Gtk::TextView field_;
+  Gtk::ScrolledWindow* scroller_ = nullptr;
   Gtk::Label hint_;
   Gtk::Label error_;
   BusyButton send_{"Feedback absenden"};

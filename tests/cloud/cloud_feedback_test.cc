@@ -23,6 +23,18 @@ class CloudFeedbackTest : public testing::FakeCloudTest {
                                    "sonstiges");
   }
 
+  // Lets every retry wait pass until the task has ended.
+  template <class T>
+  void passEveryWait(const std::shared_ptr<testing::StartedTask<T>>& started) {
+    while (!started->done) {
+      waitUntil([&] { return started->done || clock_.timeToNextTimer().has_value(); });
+      if (!started->done) {
+        clock_.advanceBy(
+            std::chrono::duration_cast<std::chrono::milliseconds>(*clock_.timeToNextTimer()));
+      }
+    }
+  }
+
   std::unique_ptr<CloudApiClient> client_ = makeClient();
 };
 
@@ -49,6 +61,21 @@ TEST_F(CloudFeedbackTest, EveryOtherStatusIsTheServicesMessageAndNoSessionSendsN
   const std::string refused = failureOf(send());
   EXPECT_TRUE(refused.starts_with("PellixCloudException: ")) << refused;
   EXPECT_EQ(fake_.requestsTo("POST", "/api/feedback").size(), 1u);
+}
+
+TEST_F(CloudFeedbackTest, NoAnswerAtAllIsNoRefusalOfTheService) {
+  testing::writeText(store_, kCloudTokenKey, "a1");
+  testing::writeText(store_, kCloudRefreshTokenKey, "r1");
+  client_ =
+      makeClient(store_, endpointOn("localhost:" + std::to_string(testing::closedLoopbackPort())));
+  auto loaded = testing::startTracked(client_->loadSession());
+  passEveryWait(loaded);
+  ASSERT_TRUE(client_->isConnected());
+
+  auto sent = testing::startTracked(send());
+  passEveryWait(sent);
+  EXPECT_NE(sent->failure(), "");
+  EXPECT_FALSE(sent->failure().starts_with("PellixCloudException")) << sent->failure();
 }
 
 TEST_F(CloudFeedbackTest, TheFeedbackViewRestoresASessionAndStaysSignedOutWithoutOne) {
