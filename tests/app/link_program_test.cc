@@ -66,6 +66,13 @@ TEST_F(LinkProgramTest, ALaterStartHandsItsInvitationLinkToTheRunningProgramAndE
   EXPECT_TRUE(program_.running());
 }
 
+TEST_F(LinkProgramTest, TheLinkOfTheFirstStartIsActedOnOnceTheRootRuns) {
+  ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
+  program_.start({"--unbekannt", "https://" + std::string(BRIMLODE_CLOUD_API_HOST) +
+                                     "/invite/ABCD-EFGH-IJKL-MNOP"});
+  EXPECT_TRUE(program_.waitForText("Vault-Sharing", 30s));
+}
+
 TEST_F(LinkProgramTest, ABadLinkHandedOverOpensNothingAndAStartWithoutALinkIsAProgramOfItsOwn) {
   startUnlocked();
   std::unique_ptr<ChildProcess> bad =
