@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -25,6 +26,7 @@ struct LinkCase {
   std::string link;
   std::string expected;
 };
+void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.label; }
 
 class DeepLinkClassificationTest : public ::testing::TestWithParam<LinkCase> {};
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,6 +100,7 @@ struct ValidationCase {
   const char* text;
   std::optional<std::string> message;
 };
+void PrintTo(const ValidationCase& row, std::ostream* out) { *out << row.label; }
 
 class FeedbackValidationTest : public ::testing::TestWithParam<ValidationCase> {};
 
