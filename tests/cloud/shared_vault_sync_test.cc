@@ -116,12 +116,16 @@ TEST_F(SharedVaultSyncTest, ARevokedMemberUploadsNothingAndTheVaultGoes) {
 }
 
 TEST_F(SharedVaultSyncTest, FailuresGiveTheirTexts) {
-  // An upload refused until the owner rotates the key.
+  // An upload refused until the owner rotates the key: passed on once the run has ended, so
+  // that the manual sync can name who has to rotate.
   fake_.script("PUT", "/api/shared-vaults/S",
                FakeAnswer::with(423, R"({"code":"KEY_ROTATION_OVERDUE"})"));
-  EXPECT_EQ(syncTeam().message,
-            "Änderungen können erst gespeichert werden, wenn der Tresor-Besitzer den Schlüssel "
-            "rotiert hat.");
+  auto refused = testing::startTracked(
+      sync_.syncSharedVault(vault_.exportVaultFileJson(), vault_.activeVaultFile()->sync, "S"));
+  waitFor(refused);
+  EXPECT_EQ(refused->failure().rfind("PellixCloudKeyRotationOverdueException", 0), 0u)
+      << refused->failure();
+  EXPECT_FALSE(sync_.isSyncing());
   EXPECT_EQ(sync_.errorMessage(),
             "Änderungen können erst gespeichert werden, wenn der Tresor-Besitzer den Schlüssel "
             "rotiert hat.");
