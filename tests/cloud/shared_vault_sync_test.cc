@@ -14,21 +14,12 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeAnswer;
 
-// A shared vault "Team" (shared-vault id "S", this account u1 its owner) as the active vault,
-// the personal vault "default" open beside it.
+// The shared vault "Team" of its owner u1 as the active vault.
 class SharedVaultSyncTest : public SyncServiceRunsTest {
  protected:
   void SetUp() override {
     SyncServiceRunsTest::SetUp();
-    team_ = testing::runUntilComplete(vault_.addVault("Team", false, firmVaults_));
-    team_.isShared = true;
-    team_.sharedVaultId = "S";
-    team_.role = "owner";
-    team_.userId = "u1";
-    testing::runUntilComplete(core::updateVaultRegistryEntry(team_));
-    testing::runUntilComplete(vault_.renameVault(team_.id, "Team"));  // the registry read again
-    testing::runUntilComplete(vault_.switchVault(team_));
-    baseline_ = fake_.requests().size();
+    team_ = openSharedTeamVault("owner");
   }
 
   std::string teamFile() const { return testing::readFileText(core::vaultFilePath(team_.id)); }
