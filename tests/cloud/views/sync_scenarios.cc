@@ -56,6 +56,22 @@ SyncSettingsSnapshot withBanner(SyncErrorKind kind, const std::string& message, 
   return snapshot;
 }
 
+// The button that shows `text` (its own label or one of its labels).
+Gtk::Widget* buttonShowing(Gtk::Widget& root, const std::string& text) {
+  if (auto* button = dynamic_cast<Gtk::Button*>(&root)) {
+    for (Gtk::Label* label : testing::labelsBelow(*button)) {
+      if (label->get_text() == text) return button;
+    }
+    if (button->get_tooltip_text() == text) return button;
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::Widget* found = buttonShowing(*child, text)) return found;
+    }
+  }
+  return nullptr;
+}
+
 GalleryScene syncScene(const SyncSettingsSnapshot& snapshot, const char* focused) {
   auto* view = Gtk::make_managed<cloud::views::SyncSettingsView>(
       cloud::views::SyncSettingsActions{.close = [] {},
@@ -68,11 +84,7 @@ GalleryScene syncScene(const SyncSettingsSnapshot& snapshot, const char* focused
                                         .dismissBanner = [] {}});
   view->show_all();
   view->render(snapshot);
-  Gtk::Widget* focus = nullptr;
-  if (focused != nullptr) {
-    for (Gtk::Widget* widget : testing::widgetsNamed(*view, focused)) focus = widget;
-  }
-  return {view, focus, nullptr};
+  return {view, focused != nullptr ? buttonShowing(*view, focused) : nullptr, nullptr};
 }
 
 const GalleryRegistration local{{"sync-local", 480, 720, [](Gtk::Window&) {
@@ -97,7 +109,9 @@ const bool drivesRegistered = [] {
     const std::string button = cloud::driveCardTexts(provider)->buttonLabel;
     // The connect card of the first drive shows a failed sign-in's error box.
     std::optional<std::string> error;
-    if (provider == SyncProvider::dropbox) error = "Browser konnte nicht geöffnet werden.";
+    if (provider == SyncProvider::dropbox) {
+      error = "OAuth-Anmeldung fehlgeschlagen. Bitte erneut versuchen.";
+    }
     galleryScenarios().push_back(
         {name + "-connect", 480, 900, [=](Gtk::Window&) {
            return syncScene(drive(provider, Kind::driveConnect, false, error), button.c_str());
