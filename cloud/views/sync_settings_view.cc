@@ -90,6 +90,7 @@ Gtk::Widget* SyncSettingsView::buildTile(const SyncProviderTile& tile) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->get_style_context()->add_class(style::kChoiceRow);
   button->get_accessible()->set_name(tile.title);
+  button->get_accessible()->set_description(tile.subtitle);
   auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   auto* words = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   words->pack_start(*syncHeading(tile.title), Gtk::PACK_SHRINK);
