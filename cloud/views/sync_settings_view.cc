@@ -22,14 +22,17 @@ void clear(Gtk::Box& box) {
   for (Gtk::Widget* child : box.get_children()) box.remove(*child);
 }
 
-// Shows the part with its new content, or hides it when it has none.
+// Shows the part with its new content, or hides it when it has none. The keyboard focus, when
+// it was in the part, moves to the new content's first control that takes it.
 void showPart(Gtk::Box& part, Gtk::Widget* content) {
+  const bool hadFocus = part.get_focus_child() != nullptr;
   clear(part);
   if (content != nullptr) {
     part.pack_start(*content, Gtk::PACK_SHRINK);
     content->show_all();
   }
   part.set_visible(content != nullptr);
+  if (hadFocus && content != nullptr) content->child_focus(Gtk::DIR_TAB_FORWARD);
 }
 
 Gtk::Widget* titleRow(const std::function<void()>& close) {

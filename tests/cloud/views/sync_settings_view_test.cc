@@ -172,6 +172,13 @@ TEST_F(SyncSettingsViewTest, ATimedOutSyncShowsTheBannerUntilItIsHidden) {
   for (const char* name : {"Jetzt erneut", "Später", "Verbergen"}) {
     EXPECT_NE(button(name), nullptr) << name;
   }
+  // A new failure draws the banner again; the keyboard stays in it.
+  button("Jetzt erneut")->grab_focus();
+  page_->controller().showSyncError("Keine Internetverbindung. Bitte Netzwerk prüfen.",
+                                    SyncErrorKind::network);
+  testing::drainMainContext();
+  EXPECT_TRUE(shows("Offline"));
+  EXPECT_EQ(window_.get_focus(), button("Verbergen"));
   press("Verbergen");
   testing::drainMainContext();
   EXPECT_FALSE(shows("Zeitüberschreitung"));
