@@ -9,6 +9,8 @@
 #include "app/updater_extension.h"
 #include "cloud/sync_now_quietly.h"
 #include "cloud/views/cloud_account_pages.h"
+#include "cloud/views/cloud_login_card_view.h"
+#include "cloud/views/cloud_pages.h"
 #include "data_tools/views/data_tools_pages.h"
 #include "engine/app_environment.h"
 #include "platform/window/engine_callback_errors.h"
@@ -35,6 +37,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     addBrowserBridge(collected);
     addUpdater(collected);
     addCloudFeedback(collected);
+    cloud::views::addCloudPages(collected, cloud::views::cloudLoginCardHook());
     data_tools::views::addDataToolsPages(collected);
     sharing::views::addSharingPages(collected);
     // After sharing: "Tresor löschen" is the last tab of "Passwort vergessen?".

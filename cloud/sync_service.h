@@ -143,7 +143,9 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   // One run of a shared vault through the own cloud's shared-vault storage
   // (sync_service_shared.cc), under the same run flag: refused with noChange while another run
   // holds it. A newer server version comes back as data only once the local text is kept as a
-  // "conflict-<ms>.brimlode" file in the vault directory.
+  // "conflict-<ms>.brimlode" file in the vault directory. An upload refused until the owner
+  // rotates the key sets lastError and throws PellixCloudKeyRotationOverdueException; every
+  // other failure becomes an error result.
   platform::Task<core::SyncResult> syncSharedVault(std::string fileText,
                                                    core::VaultSyncInfo syncInfo,
                                                    std::string sharedVaultId);

@@ -85,6 +85,7 @@ platform::Task<core::SyncResult> SyncService::syncSharedVault(std::string fileTe
   notify();
   core::SyncResult result;
   bool revoked = false;
+  std::exception_ptr rotationOverdue;
   try {
     // 4.-6.
     std::optional<RemoteVaultMeta> remote = co_await client.fetchSharedVaultMeta(sharedVaultId);
@@ -103,6 +104,8 @@ platform::Task<core::SyncResult> SyncService::syncSharedVault(std::string fileTe
     lastSync_ = clock_.nowMs();
   } catch (const core::PellixCloudAccessRevokedException&) {
     revoked = true;
+  } catch (const core::PellixCloudKeyRotationOverdueException&) {
+    rotationOverdue = std::current_exception();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -110,6 +113,12 @@ platform::Task<core::SyncResult> SyncService::syncSharedVault(std::string fileTe
   if (revoked) {
     logger().info("Zugriff auf Shared-Vault " + sharedVaultId + " entzogen.");
     result = syncAccessRevoked();
+  } else if (rotationOverdue) {
+    // Passed on after the run has ended: the manual sync tells owner and member apart by it.
+    lastError_ = syncErrorMessage(rotationOverdue);
+    run.release();
+    notify();
+    std::rethrow_exception(rotationOverdue);
   } else if (failure) {
     lastError_ = syncErrorMessage(failure);
     logger().info("shared sync of " + sharedVaultId +

@@ -83,42 +83,25 @@ std::string syncStatusLine(const std::optional<std::string>& lastError,
   return "Letzte Synchronisation: " + twoDigits(local.tm_hour) + ":" + twoDigits(local.tm_min);
 }
 
-SyncSettingsScreen::SyncSettingsScreen(shell::ScreenContext context, SyncService& sync,
-                                       core::VaultService& vault, platform::Timers& timers,
-                                       std::chrono::milliseconds syncTimeLimit)
-    : context_(std::move(context)),
-      sync_(sync),
-      vault_(vault),
-      timers_(timers),
-      syncTimeLimit_(syncTimeLimit) {
-  syncWatch_ = sync_.addListener([this] { state_.update([] {}); });
-  vaultWatch_ = vault_.addListener([this] { state_.update([] {}); });
-}
-
-bool SyncSettingsScreen::runInProgress() const {
-  return sync_.isSyncing() || (run_ && !run_->done);
-}
-
-std::vector<SyncProviderTile> SyncSettingsScreen::tiles() const {
+std::vector<SyncProviderTile> syncProviderTiles(const std::string& cloudApiHost,
+                                                core::SyncProvider active) {
   std::vector<SyncProviderTile> tiles{
       {core::SyncProvider::local, "Nur lokal",
        "Keine Synchronisation, alle Daten bleiben auf diesem Gerät."},
       {core::SyncProvider::pellix, "Pellix Cloud",
-       "Synchronisation über " + hostName(sync_.cloudApiClient().endpoint().host) +
-           " (Cloud-Sync)."},
+       "Synchronisation über " + hostName(cloudApiHost) + " (Cloud-Sync)."},
       {core::SyncProvider::dropbox, "Dropbox", "Verschlüsselter Tresor in deinem Dropbox-Konto."},
       {core::SyncProvider::gdrive, "Google Drive",
        "Verschlüsselter Tresor in deinem Google Drive."},
       {core::SyncProvider::onedrive, "OneDrive", "Verschlüsselter Tresor in deinem OneDrive."},
   };
-  for (SyncProviderTile& tile : tiles) tile.selected = tile.provider == sync_.activeProvider();
+  for (SyncProviderTile& tile : tiles) tile.selected = tile.provider == active;
   return tiles;
 }
 
-std::optional<SyncErrorBannerView> SyncSettingsScreen::banner() const {
-  if (!bannerMessage_) return std::nullopt;
-  SyncErrorBannerView view{.message = *bannerMessage_};
-  switch (bannerKind_) {
+SyncErrorBannerView syncErrorBanner(std::string message, SyncErrorKind kind, int attempts) {
+  SyncErrorBannerView view{.message = std::move(message)};
+  switch (kind) {
     case SyncErrorKind::network:
       view.title = "Offline";
       view.hint = "Sobald wieder Internet verfügbar ist, kannst du es erneut versuchen.";
@@ -140,14 +123,38 @@ std::optional<SyncErrorBannerView> SyncSettingsScreen::banner() const {
       break;
   }
   // Only the kinds that retry by themselves announce it.
-  const bool retries =
-      bannerKind_ == SyncErrorKind::network || bannerKind_ == SyncErrorKind::timeout;
-  if (attemptCount_ >= 1 && retries) {
+  const bool retries = kind == SyncErrorKind::network || kind == SyncErrorKind::timeout;
+  if (attempts >= 1 && retries) {
     view.retryLine = "Automatischer Retry in ca. " +
-                     std::to_string(retryDelay(attemptCount_).count() / 1000) + " s (Versuch " +
-                     std::to_string(attemptCount_ + 1) + ").";
+                     std::to_string(retryDelay(attempts).count() / 1000) + " s (Versuch " +
+                     std::to_string(attempts + 1) + ").";
   }
   return view;
+}
+
+SyncSettingsScreen::SyncSettingsScreen(shell::ScreenContext context, SyncService& sync,
+                                       core::VaultService& vault, platform::Timers& timers,
+                                       std::chrono::milliseconds syncTimeLimit)
+    : context_(std::move(context)),
+      sync_(sync),
+      vault_(vault),
+      timers_(timers),
+      syncTimeLimit_(syncTimeLimit) {
+  syncWatch_ = sync_.addListener([this] { state_.update([] {}); });
+  vaultWatch_ = vault_.addListener([this] { state_.update([] {}); });
+}
+
+bool SyncSettingsScreen::runInProgress() const {
+  return sync_.isSyncing() || (run_ && !run_->done);
+}
+
+std::vector<SyncProviderTile> SyncSettingsScreen::tiles() const {
+  return syncProviderTiles(sync_.cloudApiClient().endpoint().host, sync_.activeProvider());
+}
+
+std::optional<SyncErrorBannerView> SyncSettingsScreen::banner() const {
+  if (!bannerMessage_) return std::nullopt;
+  return syncErrorBanner(*bannerMessage_, bannerKind_, attemptCount_);
 }
 
 std::string SyncSettingsScreen::statusLine() const {
@@ -161,6 +168,40 @@ bool SyncSettingsScreen::offersSyncButton() const {
 std::string SyncSettingsScreen::accountLine() const {
   const std::optional<std::string>& email = sync_.cloudApiClient().email();
   return email && !email->empty() ? *email : "Verbunden";
+}
+
+SyncProviderSection SyncSettingsScreen::providerSection() const {
+  using Kind = SyncProviderSection::Kind;
+  const core::SyncProvider provider = sync_.activeProvider();
+  if (provider == core::SyncProvider::local) return {};
+  const bool connected = sync_.isConnected();
+  if (provider == core::SyncProvider::pellix) {
+    if (!connected) return {.kind = Kind::cloudLogin};
+    return {.kind = Kind::cloudAccount, .accountLine = accountLine()};
+  }
+  if (connected) return {.kind = Kind::driveConnected, .drive = driveCardTexts(provider)};
+  return {.kind = Kind::driveConnect,
+          .drive = driveCardTexts(provider),
+          .error = sync_.errorMessage(),
+          .waitingForSignIn = sync_.hasPendingAuthorization()};
+}
+
+SyncStatusView SyncSettingsScreen::status() const {
+  SyncStatusView view{
+      .line = statusLine(), .offersSync = offersSyncButton(), .syncing = runInProgress()};
+  if (sync_.errorMessage()) {
+    view.icon = SyncStatusView::Icon::error;
+  } else if (sync_.lastSync()) {
+    view.icon = SyncStatusView::Icon::synced;
+  }
+  return view;
+}
+
+SyncSettingsSnapshot SyncSettingsScreen::snapshot() const {
+  SyncSettingsSnapshot snapshot{
+      .tiles = tiles(), .section = providerSection(), .status = status(), .banner = banner()};
+  if (showsMigration()) snapshot.migration = migrationProgress();
+  return snapshot;
 }
 
 platform::Task<void> SyncSettingsScreen::runInto(std::shared_ptr<RunOutcome> outcome,
@@ -326,9 +367,8 @@ void SyncSettingsScreen::dismissBanner() {
 
 void SyncSettingsScreen::afterCloudLogin() {
   if (!context_.shown()) return;
-  if (vault_.state() == core::VaultState::unlocked && vault_.currentVault()) {
-    platform::spawn(sync_.onVaultUnlocked(vault_));
-  }
+  // As in syncNow: the very first vault has no registry record yet and syncs as "default".
+  if (vault_.isUnlocked()) platform::spawn(sync_.onVaultUnlocked(vault_));
 }
 
 platform::Task<void> SyncSettingsScreen::signOutFromCloud() {

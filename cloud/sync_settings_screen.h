@@ -26,6 +26,8 @@ struct SyncProviderTile {
   std::string title{};
   std::string subtitle{};
   bool selected = false;
+
+  bool operator==(const SyncProviderTile&) const = default;
 };
 
 // The error banner as the page shows it.
@@ -35,6 +37,8 @@ struct SyncErrorBannerView {
   std::string hint{};
   std::optional<std::string> retryLine{};
   bool offersRetryNow = true;
+
+  bool operator==(const SyncErrorBannerView&) const = default;
 };
 
 // The texts of a drive's cards.
@@ -44,13 +48,60 @@ struct DriveCardTexts {
   std::string connectTitle;
   std::string connectText;
   std::string buttonLabel;
+
+  bool operator==(const DriveCardTexts&) const = default;
 };
 std::optional<DriveCardTexts> driveCardTexts(core::SyncProvider provider);
+
+// The section of the active provider: nothing for local, the account card or the login card of
+// the own cloud, a drive's connected or connect card.
+struct SyncProviderSection {
+  enum class Kind { none, cloudAccount, cloudLogin, driveConnected, driveConnect };
+  Kind kind = Kind::none;
+  // The account card's line under "Verbunden".
+  std::string accountLine{};
+  // The drive cards' texts.
+  std::optional<DriveCardTexts> drive{};
+  // The connect card's error box (the service's lastError).
+  std::optional<std::string> error{};
+  // A sign-in is pending: the button waits, disabled, with the browser hint below it.
+  bool waitingForSignIn = false;
+
+  bool operator==(const SyncProviderSection&) const = default;
+};
+
+// The status card.
+struct SyncStatusView {
+  enum class Icon { error, synced, neverSynced };
+  Icon icon = Icon::neverSynced;
+  std::string line{};
+  bool offersSync = false;
+  bool syncing = false;
+
+  bool operator==(const SyncStatusView&) const = default;
+};
+
+// Everything the page shows, top to bottom.
+struct SyncSettingsSnapshot {
+  std::vector<SyncProviderTile> tiles{};
+  SyncProviderSection section{};
+  SyncStatusView status{};
+  // While a migration to the per-entry format runs: its fraction, 0 while none is known.
+  std::optional<double> migration{};
+  std::optional<SyncErrorBannerView> banner{};
+};
 
 inline constexpr char kAuthorizationHint[] =
     "Melde dich im Browser an und erlaube den Zugriff. Du wirst automatisch zurückgeleitet.";
 inline constexpr char kApplyFailedMessage[] =
     "Synchronisation abgeschlossen, aber lokale Aktualisierung fehlgeschlagen.";
+
+// The five tiles of "SYNC-ANBIETER", the active provider's selected; `cloudApiHost` may carry a
+// port, which the subtitle leaves out.
+std::vector<SyncProviderTile> syncProviderTiles(const std::string& cloudApiHost,
+                                                core::SyncProvider active);
+// The banner of a failure of `kind` after `attempts` failures in a row.
+SyncErrorBannerView syncErrorBanner(std::string message, SyncErrorKind kind, int attempts);
 
 // "Letzte Synchronisation: 09:05" (local time), "Fehler: ..." or "Noch nicht synchronisiert".
 std::string syncStatusLine(const std::optional<std::string>& lastError,
@@ -91,6 +142,12 @@ class SyncSettingsScreen {
   double migrationProgress() const { return vault_.v2MigrationProgress(); }
   // The e-mail of the own-cloud account, "Verbunden" when none is known.
   std::string accountLine() const;
+  SyncProviderSection providerSection() const;
+  SyncStatusView status() const;
+  SyncSettingsSnapshot snapshot() const;
+
+  // The page closes: the retry timer goes with it.
+  void dispose() { retryTimer_.cancel(); }
 
   // "Jetzt synchronisieren": nothing while a run is in progress.
   platform::Task<void> syncNow();

@@ -98,4 +98,11 @@ Gtk::Widget* makeCloudLoginCard(const shell::ScreenContext& page, SyncService& s
   return Gtk::make_managed<CloudLoginCardView>(page, sync, std::move(afterLogin));
 }
 
+CloudLoginCardHook cloudLoginCardHook() {
+  return [](Gtk::Box& slot, const shell::ScreenContext& page, SyncService& sync,
+            std::function<void()> afterLogin) {
+    slot.pack_start(*makeCloudLoginCard(page, sync, std::move(afterLogin)), Gtk::PACK_SHRINK);
+  };
+}
+
 }  // namespace brimlode::cloud::views

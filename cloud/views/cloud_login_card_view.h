@@ -10,6 +10,7 @@
 #include "cloud/cloud_login_card.h"
 #include "cloud/sync_service.h"
 #include "cloud/views/account_widgets.h"
+#include "cloud/views/sync_settings_view.h"
 #include "platform/subscription.h"
 #include "shell/screen_context.h"
 #include "shell/views/busy_button.h"
@@ -64,5 +65,7 @@ class CloudLoginCardView final : public Gtk::Box, private CloudLoginCardFields {
 // What the sync page calls to put the card into its slot: a managed widget.
 Gtk::Widget* makeCloudLoginCard(const shell::ScreenContext& page, SyncService& sync,
                                 std::function<void()> afterLogin);
+// The sync page's hook that puts the card into its slot.
+CloudLoginCardHook cloudLoginCardHook();
 
 }  // namespace brimlode::cloud::views

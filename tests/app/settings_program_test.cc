@@ -1,7 +1,8 @@
 // The settings page of the running program on an unlocked vault: the automatic-lock picker saves
 // into the vault file, the appearance (which turns the page light) and the desktop switch reach
 // the preferences, the privacy page goes to the desktop's browser, the about dialog and locking;
-// the emergency contacts page signed out.
+// the emergency contacts page signed out; "Sync einrichten" opens the sync page, where a tile
+// chooses the provider.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -170,6 +171,18 @@ TEST_F(SettingsProgramTest, TheEmergencyContactsPageAsksForTheCloudSignInFirst) 
   press("Notfall-Kontakte");
   EXPECT_TRUE(program_.waitForText("Bitte zuerst bei Pellix-Cloud anmelden.", 10s));
   EXPECT_TRUE(program_.waitForText("Kontakt", 1s, false));
+}
+
+TEST_F(SettingsProgramTest, SyncEinrichtenOpensTheSyncPageWhereATileChoosesTheProvider) {
+  press("Sync einrichten");
+  ASSERT_TRUE(program_.waitForText("SYNC-ANBIETER", 10s));
+  EXPECT_TRUE(program_.waitForText("Noch nicht synchronisiert", 5s));
+  press("Dropbox");
+  EXPECT_TRUE(program_.waitForText("Mit Dropbox verbinden", 5s));
+  EXPECT_EQ(preferenceOnceStored("sync_active_provider"), "dropbox");
+  press("Zurück");
+  EXPECT_TRUE(program_.waitForText("SYNC-ANBIETER", 5s, false));
+  EXPECT_TRUE(program_.waitForText("Automatische Sperre", 5s));
 }
 
 }  // namespace

@@ -14,21 +14,12 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeAnswer;
 
-// A shared vault "Team" (shared-vault id "S", this account u1 its owner) as the active vault,
-// the personal vault "default" open beside it.
+// The shared vault "Team" of its owner u1 as the active vault.
 class SharedVaultSyncTest : public SyncServiceRunsTest {
  protected:
   void SetUp() override {
     SyncServiceRunsTest::SetUp();
-    team_ = testing::runUntilComplete(vault_.addVault("Team", false, firmVaults_));
-    team_.isShared = true;
-    team_.sharedVaultId = "S";
-    team_.role = "owner";
-    team_.userId = "u1";
-    testing::runUntilComplete(core::updateVaultRegistryEntry(team_));
-    testing::runUntilComplete(vault_.renameVault(team_.id, "Team"));  // the registry read again
-    testing::runUntilComplete(vault_.switchVault(team_));
-    baseline_ = fake_.requests().size();
+    team_ = openSharedTeamVault("owner");
   }
 
   std::string teamFile() const { return testing::readFileText(core::vaultFilePath(team_.id)); }
@@ -116,12 +107,16 @@ TEST_F(SharedVaultSyncTest, ARevokedMemberUploadsNothingAndTheVaultGoes) {
 }
 
 TEST_F(SharedVaultSyncTest, FailuresGiveTheirTexts) {
-  // An upload refused until the owner rotates the key.
+  // An upload refused until the owner rotates the key: passed on once the run has ended, so
+  // that the manual sync can name who has to rotate.
   fake_.script("PUT", "/api/shared-vaults/S",
                FakeAnswer::with(423, R"({"code":"KEY_ROTATION_OVERDUE"})"));
-  EXPECT_EQ(syncTeam().message,
-            "Änderungen können erst gespeichert werden, wenn der Tresor-Besitzer den Schlüssel "
-            "rotiert hat.");
+  auto refused = testing::startTracked(
+      sync_.syncSharedVault(vault_.exportVaultFileJson(), vault_.activeVaultFile()->sync, "S"));
+  waitFor(refused);
+  EXPECT_EQ(refused->failure().rfind("PellixCloudKeyRotationOverdueException", 0), 0u)
+      << refused->failure();
+  EXPECT_FALSE(sync_.isSyncing());
   EXPECT_EQ(sync_.errorMessage(),
             "Änderungen können erst gespeichert werden, wenn der Tresor-Besitzer den Schlüssel "
             "rotiert hat.");

@@ -9,6 +9,7 @@
 #include "core/envelope/vault_envelope.h"
 #include "core/service/secure_clipboard.h"
 #include "core/service/vault_service.h"
+#include "core/storage/vault_registry.h"
 #include "core/storage/vault_storage.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/fake_clipboard.h"
@@ -51,6 +52,21 @@ class SyncServiceRunsTest : public testing::FakeCloudTest {
     return seen;
   }
 
+  // A shared vault "Team" (shared-vault id "S", this account u1 in the given role) as the
+  // active vault, the personal vault "default" open beside it.
+  core::VaultMeta openSharedTeamVault(const std::string& role) {
+    core::VaultMeta team = testing::runUntilComplete(vault_.addVault("Team", false, firmVaults_));
+    team.isShared = true;
+    team.sharedVaultId = "S";
+    team.role = role;
+    team.userId = "u1";
+    testing::runUntilComplete(core::updateVaultRegistryEntry(team));
+    testing::runUntilComplete(vault_.renameVault(team.id, "Team"));  // the registry read again
+    testing::runUntilComplete(vault_.switchVault(team));
+    baseline_ = fake_.requests().size();
+    return team;
+  }
+
   void addEntry(const std::string& title) {
     core::VaultEntry entry{.title = title, .username = "user", .password = "geheim"};
     testing::runUntilComplete(
@@ -66,15 +82,17 @@ class SyncServiceRunsTest : public testing::FakeCloudTest {
     return testing::openVaultFileWith(core::vaultFilePath("default"), testing::kMasterPassword);
   }
 
-  // A version of the active vault made on another device: its entries under the same vault key,
-  // modified at `lastModified`.
-  std::string remoteVersion(const std::vector<std::string>& entryTitles, int64_t lastModified) {
+  // A version of the active vault made on another device: its entries under the same vault key
+  // (or under `otherKey`), modified at `lastModified`.
+  std::string remoteVersion(const std::vector<std::string>& entryTitles, int64_t lastModified,
+                            const platform::SecretBytes* otherKey = nullptr) {
     core::VaultData data = *vault_.vaultData();
     data.entries.clear();
     for (const std::string& title : entryTitles) {
       data.entries.push_back(core::VaultEntry{.title = title, .username = "them"});
     }
-    core::VaultFile file = core::sealVaultData(data, *vault_.vaultKey(), "device-B", lastModified);
+    core::VaultFile file = core::sealVaultData(data, otherKey ? *otherKey : *vault_.vaultKey(),
+                                               "device-B", lastModified);
     file.kdf = vault_.activeVaultFile()->kdf;
     file.setWrappedKey(*vault_.activeVaultFile()->wrappedKey());
     return file.toJsonText();

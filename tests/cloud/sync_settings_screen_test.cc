@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/async/spawn.h"
 #include "tests/cloud/sync_service_fixture.h"
+#include "tests/fakes/fake_shared_vault_files.h"
 #include "tests/fakes/recording_screen_context.h"
 #include "tests/support/main_loop.h"
 
@@ -189,6 +191,103 @@ TEST_F(SyncSettingsScreenTest, ClosingThePageStopsTheRetry) {
   page_.clock.advanceBy(20s);
   testing::drainMainContext();
   EXPECT_EQ(fake_.requests().size(), seen);
+}
+
+TEST_F(SyncSettingsScreenTest, AfterASignInOnlyTheShownPageSyncsTheOpenVault) {
+  // Refused, so that the run ends with its one request.
+  fake_.script("GET", "/api/vault/meta", FakeAnswer::with(400));
+  SyncSettingsScreen& screen = open();
+  screen.afterCloudLogin();
+  waitUntil([&] { return metaRequests() == 1 && sync_.isIdle(); });
+  page_.dispose();
+  screen.afterCloudLogin();
+  testing::drainMainContext();
+  EXPECT_EQ(metaRequests(), 1u);
+}
+
+// The shared vault "Team" as the active vault, its file kept by the fake's shared-vault routes.
+class SyncSettingsSharedVaultTest : public SyncSettingsScreenTest {
+ protected:
+  // A manual sync whose upload the server refuses until the key is rotated.
+  void expectRotationBanner(const std::string& role, const std::string& text) {
+    openSharedTeamVault(role);
+    SyncSettingsScreen& screen = open();
+    fake_.script("PUT", "/api/shared-vaults/S",
+                 FakeAnswer::with(423, R"({"code":"KEY_ROTATION_OVERDUE"})"));
+    testing::runUntilComplete(screen.syncNow());
+    ASSERT_TRUE(screen.banner().has_value());
+    EXPECT_EQ(screen.banner()->title, "Synchronisation fehlgeschlagen");
+    EXPECT_EQ(screen.banner()->message, text);
+    EXPECT_FALSE(screen.banner()->retryLine.has_value());
+    EXPECT_FALSE(screen.retryPending());
+    EXPECT_EQ(page_.snackSurface.shown.back(), text);
+    page_.clock.advanceBy(20s);
+    testing::drainMainContext();
+    EXPECT_EQ(fake_.requestsTo("PUT", "/api/shared-vaults/S").size(), 1u);
+  }
+
+  testing::FakeSharedVaultFiles shared_{fake_};
+};
+
+TEST_F(SyncSettingsSharedVaultTest, AnOverdueRotationTellsTheOwnerToOpenTheSharingPage) {
+  expectRotationBanner("owner",
+                       "Änderungen können erst gespeichert werden, wenn der Vault-Schlüssel "
+                       "rotiert wurde. Öffne Vault-Sharing — die Rotation wird dort automatisch "
+                       "durchgeführt.");
+}
+
+TEST_F(SyncSettingsSharedVaultTest, AnOverdueRotationTellsAMemberToWaitForTheOwner) {
+  expectRotationBanner("editor",
+                       "Änderungen können erst gespeichert werden, wenn der Tresor-Besitzer den "
+                       "Schlüssel rotiert hat.");
+}
+
+TEST_F(SyncSettingsSharedVaultTest, APulledVersionThatDoesNotOpenIsNeitherTakenNorRetried) {
+  const core::VaultMeta team = openSharedTeamVault("editor");
+  platform::SecretBytes otherKey(32);
+  std::memset(otherKey.data(), 7, otherKey.size());
+  shared_.seed("S", remoteVersion({"fremd"}, clock_.nowMs() + 1000, &otherKey), {"u1"});
+  const std::string local = testing::readFileText(core::vaultFilePath(team.id));
+  SyncSettingsScreen& screen = open();
+  // One failure in a row before: its count stays, its timer goes.
+  screen.showSyncError("Keine Internetverbindung. Bitte Netzwerk prüfen.", SyncErrorKind::network);
+  screen.retryNow();
+  waitUntil([&] {
+    return !screen.runInProgress() && screen.banner() &&
+           screen.banner()->title == "Lokal nicht übernommen";
+  });
+
+  EXPECT_EQ(screen.banner()->message, kApplyFailedMessage);
+  EXPECT_FALSE(screen.banner()->offersRetryNow);
+  EXPECT_FALSE(screen.banner()->retryLine.has_value());
+  EXPECT_EQ(screen.attemptCount(), 1);
+  EXPECT_FALSE(screen.retryPending());
+  ASSERT_TRUE(page_.snacks.current().has_value());
+  EXPECT_EQ(page_.snacks.current()->message, kApplyFailedMessage);
+  EXPECT_FALSE(page_.snacks.current()->action.has_value());
+  EXPECT_EQ(testing::readFileText(core::vaultFilePath(team.id)), local);
+  const size_t seen = fake_.requests().size();
+  page_.clock.advanceBy(20s);
+  clock_.advanceBy(20s);
+  testing::drainMainContext();
+  EXPECT_EQ(fake_.requests().size(), seen);
+}
+
+TEST_F(SyncSettingsSharedVaultTest, ARevokedVaultGoesAndTheBarSaysSo) {
+  openSharedTeamVault("editor");
+  shared_.seed("S", remoteVersion({"von Bea"}, clock_.nowMs() + 1000), {"u2"});
+  SyncSettingsScreen& screen = open();
+  screen.showSyncError("Synchronisation fehlgeschlagen. Bitte später erneut versuchen.",
+                       SyncErrorKind::unknown);
+  testing::runUntilComplete(screen.syncNow());
+
+  EXPECT_EQ(vault_.currentVault()->id, "default");
+  EXPECT_EQ(vault_.vaults().size(), 1u);
+  EXPECT_FALSE(screen.banner().has_value());
+  ASSERT_TRUE(page_.snacks.current().has_value());
+  EXPECT_EQ(page_.snacks.current()->message, "Zugriff auf diesen Tresor wurde entzogen.");
+  EXPECT_EQ(page_.snacks.current()->type, core::SnackType::error);
+  EXPECT_TRUE(fake_.requestsTo("PUT", "/api/shared-vaults/S").empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/shell/view_test_support.h"
 
+#include <atkmm/object.h>
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 #include <gtkmm/container.h>
@@ -209,6 +210,18 @@ Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
     }
   }
   return nullptr;
+}
+
+std::vector<Gtk::Widget*> widgetsNamed(Gtk::Widget& root, const std::string& name) {
+  std::vector<Gtk::Widget*> found;
+  if (root.get_accessible() && root.get_accessible()->get_name() == name) found.push_back(&root);
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      std::vector<Gtk::Widget*> below = widgetsNamed(*child, name);
+      found.insert(found.end(), below.begin(), below.end());
+    }
+  }
+  return found;
 }
 
 std::vector<Gtk::Label*> labelsBelow(Gtk::Widget& root) {

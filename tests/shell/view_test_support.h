@@ -43,6 +43,9 @@ void pressKeyAsUser(Gtk::Window& window, guint keyval);
 // The first button below `root` whose label is `label`, or nullptr.
 Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label);
 
+// The widgets below `root` (itself included) whose accessible name is `name`, in tree order.
+std::vector<Gtk::Widget*> widgetsNamed(Gtk::Widget& root, const std::string& name);
+
 // The labels below `root` (itself included), in tree order.
 std::vector<Gtk::Label*> labelsBelow(Gtk::Widget& root);
 
