@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/toolkit_language.h"
 #include "cloud/sync_now_quietly.h"
+#include "cloud/views/restore_pages.h"
 #include "data_tools/views/data_tools_pages.h"
 #include "platform/window/engine_callback_errors.h"
 #include "sharing/views/sharing_pages.h"
@@ -27,6 +28,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
+    cloud::views::addRestoreStep(collected);
     data_tools::views::addDataToolsPages(collected);
     sharing::views::addSharingPages(collected);
     vault_ui::views::addVaultScreens(collected);

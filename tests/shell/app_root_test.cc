@@ -201,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "UnlockScreen"},
         StartPageCase{"LoadingAfterUninitialized", VaultState::uninitialized, VaultState::loading,
                       false, "SetupWizard"},
+        StartPageCase{"LockedAfterUninitialized", VaultState::uninitialized, VaultState::locked,
+                      false, "SetupWizard"},
         StartPageCase{"LoadingAfterLocked", VaultState::locked, VaultState::loading, false,
                       "progress"},
         StartPageCase{"LoadingAfterError", VaultState::error, VaultState::loading, false,
