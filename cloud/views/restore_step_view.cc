@@ -12,13 +12,14 @@
 namespace brimlode::cloud::views {
 
 using core::SyncProvider;
-using shell::views::BusyButton;
 using shell::views::PasswordField;
 namespace style = shell::style;
 
 namespace {
 
 constexpr char kProviderIcon[] = "restore-provider-icon";
+constexpr char kRestoreText[] = "Tresor wiederherstellen";
+constexpr char kDownloadingText[] = "Wird heruntergeladen...";
 
 const char* providerClass(SyncProvider provider) {
   switch (provider) {
@@ -108,8 +109,19 @@ RestoreStepPanel::RestoreStepPanel(RestoreStepActions actions)
   password_->toggle()->signal_clicked().connect([this] { actions_.toggleObscured(); });
   password_->entry().signal_activate().connect([this] { actions_.restore(); });
   form_->pack_start(*password_, Gtk::PACK_SHRINK);
-  restore_ = Gtk::make_managed<BusyButton>("Tresor wiederherstellen");
+  restore_ = Gtk::make_managed<Gtk::Button>();
   restore_->get_style_context()->add_class("suggested-action");
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  content->set_halign(Gtk::ALIGN_CENTER);
+  restoreIcon_ = Gtk::make_managed<Gtk::Image>();
+  restoreIcon_->set_from_icon_name("folder-download-symbolic", Gtk::ICON_SIZE_BUTTON);
+  restoreSpinner_ = Gtk::make_managed<Gtk::Spinner>();
+  restoreSpinner_->set_size_request(16, 16);
+  restoreLabel_ = Gtk::make_managed<Gtk::Label>(kRestoreText);
+  content->pack_start(*restoreIcon_, Gtk::PACK_SHRINK);
+  content->pack_start(*restoreSpinner_, Gtk::PACK_SHRINK);
+  content->pack_start(*restoreLabel_, Gtk::PACK_SHRINK);
+  restore_->add(*content);
   restore_->signal_clicked().connect([this] { actions_.restore(); });
   form_->pack_start(*restore_, Gtk::PACK_SHRINK);
   pack_start(*form_, Gtk::PACK_SHRINK);
@@ -124,7 +136,8 @@ RestoreStepPanel::RestoreStepPanel(RestoreStepActions actions)
 
   show_all();
   for (Gtk::Widget* shownWhenAsked :
-       {waiting_, static_cast<Gtk::Widget*>(form_), static_cast<Gtk::Widget*>(errorBox_)}) {
+       {waiting_, static_cast<Gtk::Widget*>(form_), static_cast<Gtk::Widget*>(errorBox_),
+        static_cast<Gtk::Widget*>(restoreSpinner_)}) {
     shownWhenAsked->set_no_show_all(true);
     shownWhenAsked->hide();
   }
@@ -164,12 +177,21 @@ void RestoreStepPanel::render(const RestoreStepModel& model) {
       card.trailing->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
       card.trailing->get_style_context()->remove_class(style::kSelected);
     }
-    card.button->set_sensitive(!tile.connected);
+    // The connected card stays readable; its taps do nothing (the controller's rule).
   }
   waiting_->set_visible(model.waitsForBrowser);
   form_->set_visible(model.showsPasswordForm);
   restore_->set_sensitive(!model.isRestoring);
-  restore_->setBusy(model.isRestoring);
+  const char* label = model.isRestoring ? kDownloadingText : kRestoreText;
+  restoreLabel_->set_text(label);
+  restore_->get_accessible()->set_name(label);
+  restoreIcon_->set_visible(!model.isRestoring);
+  restoreSpinner_->set_visible(model.isRestoring);
+  if (model.isRestoring) {
+    restoreSpinner_->start();
+  } else {
+    restoreSpinner_->stop();
+  }
   errorText_->set_text(model.restoreError.value_or(""));
   errorBox_->set_visible(model.restoreError.has_value());
 }

@@ -2,7 +2,9 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
 
 #include <functional>
 #include <map>
@@ -11,7 +13,6 @@
 
 #include "cloud/restore_step.h"
 #include "shell/app_theme.h"
-#include "shell/views/busy_button.h"
 #include "shell/views/password_field.h"
 #include "shell/views/widget_screen.h"
 
@@ -39,7 +40,9 @@ class RestoreStepPanel final : public Gtk::Box {
 
   shell::views::PasswordField& passwordField() { return *password_; }
   Gtk::Button& providerCard(core::SyncProvider provider) { return *cards_.at(provider).button; }
-  shell::views::BusyButton& restoreButton() { return *restore_; }
+  Gtk::Button& restoreButton() { return *restore_; }
+  // "Tresor wiederherstellen", or "Wird heruntergeladen..." beside a spinner while restoring.
+  Gtk::Label& restoreLabel() { return *restoreLabel_; }
   Gtk::Label& errorText() { return *errorText_; }
   Gtk::Widget& waitingRow() { return *waiting_; }
   Gtk::Widget& passwordForm() { return *form_; }
@@ -57,7 +60,10 @@ class RestoreStepPanel final : public Gtk::Box {
   Gtk::Widget* waiting_ = nullptr;
   Gtk::Box* form_ = nullptr;
   shell::views::PasswordField* password_ = nullptr;
-  shell::views::BusyButton* restore_ = nullptr;
+  Gtk::Button* restore_ = nullptr;
+  Gtk::Label* restoreLabel_ = nullptr;
+  Gtk::Image* restoreIcon_ = nullptr;
+  Gtk::Spinner* restoreSpinner_ = nullptr;
   Gtk::Box* errorBox_ = nullptr;
   Gtk::Label* errorText_ = nullptr;
 };
