@@ -19,6 +19,7 @@
 #include "platform/fake_local_authentication.h"
 #include "platform/memory_secure_storage.h"
 #include "shell/confirmation_dialogs.h"
+#include "tests/cloud/remote_vaults.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/recording_autofill.h"
@@ -79,27 +80,8 @@ class RestoreNeighbours {
             .secureStorage = &keys_};
   }
 
-  // The file texts of `count` vaults made on another device with one password, the first being
-  // "default"; this device's vault folder is empty again afterwards.
   std::vector<std::string> vaultsOfAnotherDevice(size_t count) {
-    std::vector<std::string> texts;
-    {
-      core::VaultService other(dependencies());
-      testing::runUntilComplete(other.initialize());
-      testing::runUntilComplete(
-          other.createVault(platform::SecretBytes::fromText(testing::kMasterPassword)));
-      texts.push_back(testing::readFileText(core::vaultFilePath("default")));
-      testing::FakeFirmVaultCreator firm;
-      for (size_t i = 1; i < count; ++i) {
-        core::VaultMeta added =
-            testing::runUntilComplete(other.addVault("Weitere " + std::to_string(i), false, firm));
-        texts.push_back(testing::readFileText(core::vaultFilePath(added.id)));
-      }
-      other.lockAll();
-    }
-    std::filesystem::remove_all(core::vaultDirectory());
-    preferences_.remove("brimlode_last_active_vault_id");
-    return texts;
+    return testing::vaultsOfAnotherDevice(dependencies(), preferences_, count);
   }
   // The same vault file as a shared one (version 2 with a member slot).
   static std::string asSharedFile(const std::string& personal) {

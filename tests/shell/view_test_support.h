@@ -42,6 +42,8 @@ void pressKeyAsUser(Gtk::Window& window, guint keyval);
 
 // The first button below `root` whose label is `label`, or nullptr.
 Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label);
+// The first shown button below `root` that assistive technology reads as `name`.
+Gtk::Button* buttonNamed(Gtk::Widget& root, const std::string& name);
 
 // The labels below `root` (itself included), in tree order.
 std::vector<Gtk::Label*> labelsBelow(Gtk::Widget& root);

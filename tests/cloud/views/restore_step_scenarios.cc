@@ -86,10 +86,9 @@ const GalleryRegistration restoring = [] {
 const GalleryRegistration failed = [] {
   RestoreStepModel shown = model(SyncProvider::pellix);
   shown.restoreError = "Kein Tresor in der Cloud gefunden.";
-  return restoreScene("setup-restore-error", 820, shown,
-                      [](RestoreStepPanel& panel) -> Gtk::Widget* {
-                        return &panel.restoreButton();
-                      });
+  return restoreScene(
+      "setup-restore-error", 820, shown,
+      [](RestoreStepPanel& panel) -> Gtk::Widget* { return &panel.restoreButton(); });
 }();
 
 }  // namespace
