@@ -5,6 +5,7 @@
 #include "app/browser_bridge_extension.h"
 #include "app/startup.h"
 #include "app/toolkit_language.h"
+#include "app/updater_extension.h"
 #include "cloud/sync_now_quietly.h"
 #include "cloud/views/restore_pages.h"
 #include "data_tools/views/data_tools_pages.h"
@@ -29,6 +30,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
     cloud::views::addRestoreStep(collected);
+    addUpdater(collected);
     data_tools::views::addDataToolsPages(collected);
     sharing::views::addSharingPages(collected);
     vault_ui::views::addVaultScreens(collected);

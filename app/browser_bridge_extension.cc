@@ -6,6 +6,7 @@
 #include "platform/async/timers.h"
 #include "platform/clock.h"
 #include "shell/bridge_status.h"
+#include "shell/desktop_window_controller.h"
 #include "shell/views/bridge_status_dialog.h"
 
 namespace brimlode::app {
@@ -29,6 +30,16 @@ class ProcessBridgeStatus final : public shell::BridgeStatus {
   }
 };
 
+// A biometric unlock of the extension brings the program's window to the front for its prompt.
+class DesktopWindowRaiser final : public bridge::WindowRaiser {
+ public:
+  explicit DesktopWindowRaiser(shell::DesktopWindowController& window) : window_(window) {}
+  platform::Task<void> raise() override { return window_.raiseWindow(); }
+
+ private:
+  shell::DesktopWindowController& window_;
+};
+
 }  // namespace
 
 void addBrowserBridge(shell::views::ShellExtensions& extensions) {
@@ -37,6 +48,10 @@ void addBrowserBridge(shell::views::ShellExtensions& extensions) {
         engine::onLifecycleStateChanged([](engine::LifecycleState state) {
           if (state == engine::LifecycleState::detached) processBridge().stop();
         });
+    if (services.desktopWindow != nullptr) {
+      static DesktopWindowRaiser raiser(*services.desktopWindow);
+      processBridge().setWindowRaiser(&raiser);
+    }
     return processBridge().start(services.vault, &services.biometric, services.lockout);
   });
   // With the bridge the browser extension can reach the program: the home screen may offer it.

@@ -101,6 +101,7 @@ platform::Task<std::unique_ptr<RunningApp>> runStartup(
   if (host.createDesktop) {
     try {
       app->desktop = host.createDesktop(objects);
+      objects.services.desktopWindow = &app->desktop->controller();
       co_await app->desktop->controller().setUp();
     } catch (...) {
       logPassedOver("The desktop window and tray set-up");

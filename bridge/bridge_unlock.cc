@@ -11,6 +11,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using platform::SecretBytes;
+using namespace std::chrono_literals;
 
 // The password parameter, wiped from the parameters; none when it is missing, empty or no text.
 std::optional<SecretBytes> takePassword(Json& params) {
@@ -21,16 +22,17 @@ std::optional<SecretBytes> takePassword(Json& params) {
   return password;
 }
 
-Json lockedOutAnswer(std::chrono::microseconds remaining) {
-  const int64_t seconds = std::chrono::floor<std::chrono::seconds>(remaining).count();
+}  // namespace
+
+Json BrowserBridge::lockedOutAnswer() const {
+  const int64_t seconds =
+      std::chrono::floor<std::chrono::seconds>(lockout_->remaining().value_or(0us)).count();
   return Json{
       {"success", false},
       {"error", "Zu viele Fehlversuche. Gesperrt für " + std::to_string(seconds) + " Sekunden."},
       {"lockedOut", true},
       {"retryAfterSeconds", seconds}};
 }
-
-}  // namespace
 
 platform::Task<Json> BrowserBridge::unlock(std::shared_ptr<BridgeConnection> connection,
                                            Params params) {
@@ -46,7 +48,7 @@ platform::Task<Json> BrowserBridge::unlock(std::shared_ptr<BridgeConnection> con
 platform::Task<Json> BrowserBridge::attemptUnlock(std::shared_ptr<BridgeConnection> connection,
                                                   std::optional<SecretBytes> password) {
   core::UnlockLockout& lockout = *lockout_;
-  if (lockout.isLockedOut()) co_return lockedOutAnswer(*lockout.remaining());
+  if (lockout.isLockedOut()) co_return lockedOutAnswer();
   if (!password) throw BridgeError("Passwort fehlt");
   const platform::WeakLivenessToken alive = liveness_.weak();
   bool opened = false;

@@ -73,6 +73,9 @@ void BrowserBridge::addOwnActions() {
   setAction("unlock", [this](std::shared_ptr<BridgeConnection> connection, Params params) {
     return unlock(std::move(connection), std::move(params));
   });
+  setAction("unlockBiometric", [this](std::shared_ptr<BridgeConnection> connection, Params params) {
+    return unlockBiometric(std::move(connection), std::move(params));
+  });
 }
 
 BrowserBridge::~BrowserBridge() {

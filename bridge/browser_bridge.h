@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bridge/websocket_connection.h"
+#include "bridge/window_raiser.h"
 #include "core/biometric/biometric_service.h"
 #include "core/service/vault_service.h"
 #include "core/unlock/unlock_lockout.h"
@@ -94,8 +95,12 @@ class BrowserBridge {
   // No bridge use for more than 15 minutes.
   bool isIdle() const;
 
+  // The window that a biometric unlock brings to the front; none leaves it where it is. The
+  // raiser must outlive the bridge.
+  void setWindowRaiser(WindowRaiser* raiser) { windowRaiser_ = raiser; }
+
   // Registers the handler of a request action; the bridge brings its own (getState, the data
-  // actions, unlock).
+  // actions, unlock, unlockBiometric).
   void setAction(std::string name, Action action);
   bool isAuthorized(const std::shared_ptr<BridgeConnection>& connection) const {
     return authorized_.contains(connection.get());
@@ -134,6 +139,13 @@ class BrowserBridge {
   platform::Task<nlohmann::ordered_json> attemptUnlock(
       std::shared_ptr<BridgeConnection> connection, std::optional<platform::SecretBytes> password);
   platform::Task<bool> passwordOpens(platform::SecretBytes password);
+  // The answer while the lockout runs.
+  nlohmann::ordered_json lockedOutAnswer() const;
+
+  platform::Task<nlohmann::ordered_json> unlockBiometric(
+      std::shared_ptr<BridgeConnection> connection, Params params);
+  platform::Task<bool> biometricKeysOpen(core::BiometricKeyMap keys);
+  platform::Task<void> raiseWindow();
 
   void startIdleTimer();
   void expireSession();
@@ -146,6 +158,7 @@ class BrowserBridge {
   core::VaultService* vault_ = nullptr;
   core::BiometricService* biometric_ = nullptr;
   core::UnlockLockout* lockout_ = nullptr;
+  WindowRaiser* windowRaiser_ = nullptr;
   // One password attempt at a time, so that every attempt sees the count of those before it.
   platform::FifoQueue passwordAttempts_;
   platform::TimerHandle idleTimer_;

@@ -7,10 +7,11 @@
 #include "platform/clock.h"
 #include "platform/preferences.h"
 #include "shell/screen_context.h"
+#include "shell/settings_update_rows.h"
 
 namespace brimlode::bridge {
 
-inline constexpr char kAutoUpdateCheckKey[] = "auto_update_check";
+using shell::kAutoUpdateCheckKey;
 inline constexpr char kLastUpdateCheckKey[] = "last_update_check";
 
 // Opens the update dialog for the offer and completes when it is closed.

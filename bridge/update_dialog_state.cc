@@ -39,15 +39,22 @@ platform::Task<void> UpdateDialogState::download() {
 }
 
 platform::Task<void> UpdateDialogState::install() {
-  if (!installer_) co_return;
+  // One installer at a time: a second press while the first starts would run it twice.
+  if (!installer_ || installing_) co_return;
+  state_.update([this] {
+    installing_ = true;
+    error_.reset();
+  });
   bool failed = false;
   try {
     co_await service_.install(*installer_);
   } catch (const std::exception&) {
     failed = true;
   }
-  if (failed)
-    state_.update([this] { error_ = "Installation fehlgeschlagen. Bitte erneut versuchen."; });
+  state_.update([this, failed] {
+    installing_ = false;
+    if (failed) error_ = "Installation fehlgeschlagen. Bitte erneut versuchen.";
+  });
 }
 
 }  // namespace brimlode::bridge

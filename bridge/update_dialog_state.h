@@ -10,6 +10,19 @@
 
 namespace brimlode::bridge {
 
+// What the dialog shows of the update's steps.
+struct UpdateDialogView {
+  bool downloading = false;
+  bool downloaded = false;
+  // The installer is being started; a second start is refused meanwhile.
+  bool installing = false;
+  double progress = 0;
+  // E.g. "42 %".
+  std::string percentText{};
+  // "Fehler: " + the failure's text; none without one.
+  std::optional<std::string> errorText{};
+};
+
 // The update dialog's state and its two actions: download, then install.
 class UpdateDialogState {
  public:
@@ -19,6 +32,7 @@ class UpdateDialogState {
   const UpdateInfo& info() const { return info_; }
   bool downloading() const { return downloading_; }
   bool downloaded() const { return installer_.has_value(); }
+  bool installing() const { return installing_; }
   double progress() const { return progress_; }
   const std::optional<std::string>& error() const { return error_; }
 
@@ -27,6 +41,9 @@ class UpdateDialogState {
   // The progress rounded to a whole percentage, e.g. "42 %".
   std::string percentText() const;
   std::optional<std::string> errorText() const;
+  UpdateDialogView view() const {
+    return {downloading(), downloaded(), installing_, progress_, percentText(), errorText()};
+  }
   // No dismissing while the download runs.
   bool closable() const { return !downloading_; }
 
@@ -45,6 +62,7 @@ class UpdateDialogState {
   shell::ScreenState state_;
   bool shown_ = true;
   bool downloading_ = false;
+  bool installing_ = false;
   double progress_ = 0;
   std::optional<std::string> error_;
   std::optional<DownloadedInstaller> installer_;

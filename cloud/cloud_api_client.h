@@ -121,6 +121,11 @@ class CloudApiClient final : public SyncBackend {
 
   bool isLoggedIn() const { return loggedIn_; }
   bool hasAccessToken() const { return accessToken_.has_value(); }
+  // The bearer of the signed-in account, for the calls that carry it themselves (emergency
+  // access); none while signed out or without a token.
+  std::optional<std::string> signedInAccessToken() const {
+    return isConnected() ? accessToken_ : std::nullopt;
+  }
   bool hasRefreshToken() const { return refreshToken_.has_value(); }
   const std::optional<std::string>& email() const { return email_; }
   const std::optional<std::string>& userId() const { return userId_; }

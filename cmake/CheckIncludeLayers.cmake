@@ -27,9 +27,10 @@ set(layers
   "cloud=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell"
   "bridge=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|vault_ui|platform/window"
   "cloud/views=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|cloud|vault_ui"
+  "bridge/views=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|bridge"
   "sharing=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|cloud"
   "sharing/views=platform|platform/http|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|shell|shell/views|cloud|sharing|vault_ui"
-  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|shell/views|vault_ui|vault_ui/views|cloud|cloud/views|sharing|sharing/views|bridge|platform/gtk|platform/tray|platform/window|data_tools|data_tools/views")
+  "app=platform|core/records|core/crypto|core/envelope|core/storage|core/biometric|core/recovery|core/unlock|core/service|engine|shell|shell/views|vault_ui|vault_ui/views|cloud|cloud/views|sharing|sharing/views|bridge|bridge/views|platform/gtk|platform/tray|platform/window|data_tools|data_tools/views")
 
 set(folders "")
 foreach(rule IN LISTS layers)

@@ -76,17 +76,34 @@ Task<nlohmann::json> EmergencyService::send(HttpMethod method, std::string path,
   co_return parseEmergencyResponse(response);
 }
 
+namespace {
+
+// The list under data.<field> of an answer, each element an object; empty when it is missing.
+nlohmann::json objectList(const nlohmann::json& answer, const char* field) {
+  const nlohmann::json* list = dataField(answer, field);
+  if (list == nullptr) return nlohmann::json::array();
+  const std::string name(field);
+  if (!list->is_array()) throw platform::FormatError("Emergency answer: " + name + " is no list");
+  for (const nlohmann::json& item : *list) {
+    if (!item.is_object()) {
+      throw platform::FormatError("Emergency answer: an element of " + name + " is no object");
+    }
+  }
+  return *list;
+}
+
+}  // namespace
+
 Task<nlohmann::json> EmergencyService::fetchContacts(std::string token) {
   nlohmann::json answer =
       co_await send(HttpMethod::get, "/api/emergency/contacts", std::move(token));
-  const nlohmann::json* contacts = dataField(answer, "contacts");
-  if (contacts == nullptr) co_return nlohmann::json::array();
-  if (!contacts->is_array()) throw platform::FormatError("Emergency answer: contacts is no list");
-  for (const nlohmann::json& contact : *contacts) {
-    if (!contact.is_object())
-      throw platform::FormatError("Emergency answer: a contact is no object");
-  }
-  co_return *contacts;
+  co_return objectList(answer, "contacts");
+}
+
+Task<nlohmann::json> EmergencyService::fetchInvitations(std::string token) {
+  nlohmann::json answer =
+      co_await send(HttpMethod::get, "/api/emergency/invitations", std::move(token));
+  co_return objectList(answer, "invitations");
 }
 
 Task<void> EmergencyService::removeContact(std::string token, std::string contactId) {

@@ -59,6 +59,9 @@ class EmergencyService {
   // Gives data."revokedContacts" (0 when absent); then the kept public key is forgotten.
   platform::Task<int64_t> resetKeypair(std::string token);
   platform::Task<nlohmann::json> requestRecovery(std::string token);
+  // GET "/api/emergency/invitations": the list under data."invitations" (missing: empty), each
+  // invitation an object.
+  platform::Task<nlohmann::json> fetchInvitations(std::string token);
   platform::Task<nlohmann::json> fetchRecoveryStatus(std::string token, std::string requestId);
 
   // Adds a contact with its share of the current vault key and, with a current vault id, of

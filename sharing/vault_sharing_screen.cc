@@ -225,7 +225,12 @@ Task<void> VaultSharingScreen::loadData() {
   });
   if (keyRotationPending_ && owner && services_.vaults.isUnlocked() &&
       services_.vaults.vaultData()) {
-    platform::spawn(catchUpKeyRotation(*keyRotationPending_));
+    Task<void> catchUp = catchUpKeyRotation(*keyRotationPending_);
+    if (detach) {
+      detach(std::move(catchUp));
+    } else {
+      platform::spawn(std::move(catchUp));
+    }
   }
   if (routeCode_ && !flows_.incoming.empty() && !codeHandedOn_) {
     codeHandedOn_ = true;
@@ -316,13 +321,39 @@ Task<void> VaultSharingScreen::rejectInvitation(json invitation) {
   if (alive.alive()) change([] {});
 }
 
+std::string VaultSharingScreen::apiHost() const {
+  return services_.sync.cloudApiClient().endpoint().host;
+}
+
+Task<void> VaultSharingScreen::openInvitePerson() {
+  if (!askInviteRecipient) co_return;
+  const platform::WeakLivenessToken alive = context_.liveness();
+  Task<std::optional<InviteRecipient>> asking = askInviteRecipient(flows_.knownSenderEmail());
+  std::optional<InviteRecipient> recipient = co_await asking;
+  if (!recipient || !alive.alive()) co_return;
+  Task<std::optional<std::string>> creating =
+      createInvitation(recipient->recipientEmail, recipient->senderEmail);
+  std::optional<std::string> code = co_await creating;
+  if (!code || !alive.alive()) co_return;
+  if (showInviteCode) showInviteCode(*code, recipient->recipientEmail);
+  co_await loadData();
+}
+
 Task<std::optional<std::string>> VaultSharingScreen::createInvitation(std::string recipient,
                                                                       std::string sender) {
+  Task<std::optional<std::string>> creating =
+      flows_.createInvitation(std::move(recipient), std::move(sender));
+  co_return co_await creating;
+}
+
+Task<bool> VaultSharingScreen::acceptInvitation(json invitation, std::string code,
+                                                platform::SecretBytes password) {
   const platform::WeakLivenessToken alive = context_.liveness();
-  std::optional<std::string> code =
-      co_await flows_.createInvitation(std::move(recipient), std::move(sender));
-  if (code && alive.alive()) platform::spawn(loadData());
-  co_return code;
+  Task<bool> accepting =
+      flows_.acceptInvitation(std::move(invitation), std::move(code), std::move(password));
+  const bool accepted = co_await accepting;
+  if (alive.alive()) change([] {});
+  co_return accepted;
 }
 
 VaultSharingView VaultSharingScreen::view() const {

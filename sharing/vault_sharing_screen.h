@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/subscription.h"
 #include "sharing/invitation_flows.h"
+#include "sharing/invite_person_dialog.h"
 #include "shell/screen_context.h"
 #include "shell/screen_state.h"
 
@@ -85,9 +86,22 @@ class VaultSharingScreen {
   const std::optional<nlohmann::json>& keyRotationPending() const { return keyRotationPending_; }
   VaultSharingView view() const;
 
-  // The view's accept dialog for an incoming invitation, with the code when one is given.
+  // The view's dialogs. The accept dialog for an incoming invitation, with the code when one is
+  // given; its submit runs acceptInvitation.
   std::function<void(const nlohmann::json& invitation, std::optional<std::string> code)>
       openAcceptDialog;
+  // "Person einladen" with the known sender: whom to invite, none when dismissed.
+  std::function<platform::Task<std::optional<InviteRecipient>>(std::string knownSender)>
+      askInviteRecipient;
+  // "Einladungscode" for a new invitation.
+  std::function<void(std::string code, std::string recipient)> showInviteCode;
+
+  // Starts the steps a load does not wait for (the catch-up rotation); the page's holds what
+  // they use. Empty: platform::spawn.
+  std::function<void(platform::Task<void>)> detach;
+
+  // The host of invitation links.
+  std::string apiHost() const;
 
   platform::Task<void> loadData();
   platform::Task<void> catchUpKeyRotation(nlohmann::json notice);
@@ -97,9 +111,14 @@ class VaultSharingScreen {
   platform::Task<void> removeMember(nlohmann::json member);
   platform::Task<void> revokeInvitation(nlohmann::json invitation);
   platform::Task<void> rejectInvitation(nlohmann::json invitation);
-  // "Person einladen" after the dialog: the code for the invite-code dialog, then a reload.
+  // "Person einladen": the dialog, the invitation, its code's dialog and a reload.
+  platform::Task<void> openInvitePerson();
+  // After the invite dialog: the new invitation's code, none after a failure.
   platform::Task<std::optional<std::string>> createInvitation(std::string recipient,
                                                               std::string sender);
+  // The accept dialog's submit; true once joined and accepted.
+  platform::Task<bool> acceptInvitation(nlohmann::json invitation, std::string code,
+                                        platform::SecretBytes password);
 
  private:
   bool ownCloudActive() const;

@@ -17,6 +17,8 @@
 
 namespace brimlode::shell {
 
+class DesktopWindowController;
+
 // The long-lived objects that start-up makes and the root owns for the whole run, as screens look
 // them up by type: `services.get<core::VaultService>()`.
 struct AppServices {
@@ -35,6 +37,8 @@ struct AppServices {
   platform::AppLifecycle& lifecycle;
   // Where the manage-vaults sheet makes firm vaults; none: the sheet offers no firm vault.
   core::FirmVaultCreator* firmVaults = nullptr;
+  // The desktop window and its tray once start-up has made them; none without a desktop.
+  DesktopWindowController* desktopWindow = nullptr;
 
   template <typename Service>
   auto& get() const {

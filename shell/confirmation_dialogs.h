@@ -11,7 +11,7 @@ namespace brimlode::shell {
 struct ConfirmationDialog {
   std::string title;
   std::string text;
-  std::string cancelLabel;
+  std::string cancelLabel;  // empty: the confirm button alone (a notice)
   std::string confirmLabel;
   // The confirm button in the error colour.
   bool destructive = false;

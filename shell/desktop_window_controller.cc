@@ -138,6 +138,12 @@ platform::Task<void> DesktopWindowController::onTrayEvent(TrayEvent event) {
   }
 }
 
+platform::Task<void> DesktopWindowController::raiseWindow() {
+  const bool minimized = co_await window_.isMinimized();
+  if (minimized) co_await window_.restore();
+  co_await showWindow();
+}
+
 platform::Task<void> DesktopWindowController::showWindow() {
   co_await window_.show();
   co_await window_.setSkipTaskbar(false);

@@ -49,6 +49,8 @@ class DesktopWindowController {
   platform::Task<void> setUpTray();
   platform::Task<void> onTrayEvent(TrayEvent event);
   platform::Task<void> showWindow();
+  // For a prompt the user must see: a minimized window is restored first, then shown in front.
+  platform::Task<void> raiseWindow();
   platform::Task<void> onWindowClose();
   platform::Task<void> quitApp();
   // The power channel's calls: "suspend" runs `onSuspend` when set; every other method nothing.

@@ -104,6 +104,9 @@ class VaultService {
   platform::Task<void> changeVault(std::function<void(VaultData&)> change);
   // Whether a queued change is running or waiting.
   bool pendingMutation() const { return changeQueue_.isBusy(); }
+  // Ends once every change queued so far has ended (saved or failed); the program awaits it
+  // before it ends.
+  platform::Task<void> changesSettled();
 
   // A change of the active vault's keys and envelope (a conversion to a shared vault, a key
   // rotation): `action` returns a task and runs in the change queue as one vault change, after

@@ -128,6 +128,13 @@ Task<void> VaultService::changeVault(std::function<void(VaultData&)> change) {
   co_await run;
 }
 
+Task<void> VaultService::changesSettled() {
+  // The queue runs in order: its turn comes once every change queued before has ended.
+  auto nothing = []() -> Task<void> { co_return; };
+  Task<void> run = changeQueue_.run(std::move(nothing));
+  co_await run;
+}
+
 Task<void> VaultService::applyAndSave(std::function<void(VaultData&)> change) {
   ensureUnlocked();
   // The change goes to a copy; memory takes it only once the file holds it.

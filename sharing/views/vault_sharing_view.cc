@@ -4,12 +4,17 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/spinner.h>
 
 #include "platform/async/spawn.h"
+#include "sharing/gst_qr_scanner.h"
+#include "sharing/share_launcher.h"
+#include "sharing/views/accept_invitation_dialog_view.h"
+#include "sharing/views/invitation_qr_scan_view.h"
+#include "sharing/views/invite_code_dialog_view.h"
+#include "sharing/views/invite_person_dialog_view.h"
+#include "sharing/views/sharing_widgets.h"
 #include "shell/app_theme.h"
 #include "shell/views/centered_page_body.h"
-#include "shell/views/section_title.h"
 #include "vault_ui/date_texts.h"
 
 namespace brimlode::sharing::views {
@@ -20,58 +25,21 @@ void addClass(Gtk::Widget& widget, const char* styleClass) {
   widget.get_style_context()->add_class(styleClass);
 }
 
-Gtk::Label* text(const std::string& content, const char* styleClass = nullptr) {
-  auto* label = Gtk::make_managed<Gtk::Label>(content);
-  label->set_line_wrap(true);
-  label->set_xalign(0.0f);
-  if (styleClass != nullptr) addClass(*label, styleClass);
-  return label;
-}
-
-Gtk::Widget* heading(const std::string& content) {
-  return Gtk::make_managed<shell::views::SectionTitle>(content, std::nullopt, 12, 4);
-}
-
-Gtk::Button* iconButton(const char* icon, const std::string& tooltip,
-                        std::function<void()> pressed) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_image_from_icon_name(icon, Gtk::ICON_SIZE_BUTTON);
-  button->set_tooltip_text(tooltip);
-  button->set_relief(Gtk::RELIEF_NONE);
-  button->set_valign(Gtk::ALIGN_CENTER);
-  button->signal_clicked().connect(std::move(pressed));
-  return button;
-}
-
-// A card row: title and subtitle on the left, the controls after them.
-Gtk::Box* row(const std::string& title, const std::string& subtitle) {
-  auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  addClass(*card, shell::style::kCard);
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  column->pack_start(*text(title));
-  if (!subtitle.empty()) column->pack_start(*text(subtitle, shell::style::kSecondaryText));
-  card->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
-  return card;
-}
-
 }  // namespace
 
 VaultSharingPanel::VaultSharingPanel(VaultSharingActions actions)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0), actions_(std::move(actions)) {
   addClass(*this, "page");
-  shell::views::packScrollingPage(*this, *text("Vault-Sharing", shell::style::kPageTitle), body_);
+  shell::views::packScrollingPage(*this, *wrappedText("Vault-Sharing", shell::style::kPageTitle),
+                                  body_);
 }
 
 void VaultSharingPanel::render(const VaultSharingView& view) {
   for (Gtk::Widget* child : body_.get_children()) body_.remove(*child);
   switch (view.main) {
-    case VaultSharingView::Main::loading: {
-      auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-      spinner->start();
-      spinner->set_size_request(32, 32);
-      body_.pack_start(*spinner, Gtk::PACK_SHRINK, 24);
+    case VaultSharingView::Main::loading:
+      body_.pack_start(*loadingSpinner(), Gtk::PACK_SHRINK);
       break;
-    }
     case VaultSharingView::Main::error:
       body_.pack_start(*errorView(view), Gtk::PACK_SHRINK);
       break;
@@ -83,51 +51,45 @@ void VaultSharingPanel::render(const VaultSharingView& view) {
 }
 
 Gtk::Widget* VaultSharingPanel::errorView(const VaultSharingView& view) {
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  box->set_halign(Gtk::ALIGN_CENTER);
-  box->property_margin_top() = 32;
-  box->pack_start(*Gtk::make_managed<Gtk::Image>("dialog-warning-symbolic", Gtk::ICON_SIZE_DIALOG));
-  Gtk::Label* message = text(view.errorText);
-  message->set_xalign(0.5f);
-  message->set_justify(Gtk::JUSTIFY_CENTER);
-  box->pack_start(*message);
-  auto* retry = Gtk::make_managed<Gtk::Button>("Erneut versuchen");
-  retry->set_halign(Gtk::ALIGN_CENTER);
-  retry->signal_clicked().connect([this] { actions_.retry(); });
-  box->pack_start(*retry);
-  return box;
+  return retryView("dialog-warning-symbolic", view.errorText, [this] { actions_.retry(); });
 }
 
 Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
   if (!view.incoming.empty()) {
-    column->pack_start(*heading("Offene Einladungen"));
+    column->pack_start(*sectionHeading("Offene Einladungen"));
     for (const SharingIncomingRow& incoming : view.incoming) {
-      Gtk::Box* card = row(incoming.title, incoming.subtitle);
+      Gtk::Box* card = cardRow(incoming.title, incoming.subtitle);
       card->pack_start(
           *iconButton("window-close-symbolic", "Einladung ablehnen",
                       [this, invitation = incoming.invitation] { actions_.reject(invitation); }),
           Gtk::PACK_SHRINK);
+      auto* accept = Gtk::make_managed<Gtk::Button>("Annehmen");
+      accept->get_style_context()->add_class("suggested-action");
+      accept->set_valign(Gtk::ALIGN_CENTER);
+      accept->signal_clicked().connect(
+          [this, invitation = incoming.invitation] { actions_.accept(invitation); });
+      card->pack_start(*accept, Gtk::PACK_SHRINK);
       column->pack_start(*card);
     }
   }
-  column->pack_start(*heading("Einladung empfangen"));
+  column->pack_start(*sectionHeading("Einladung empfangen"));
   column->pack_start(*Gtk::make_managed<Gtk::Separator>());
-  column->pack_start(*heading(view.vaultHeading));
+  column->pack_start(*sectionHeading(view.vaultHeading));
   if (!view.shared) {
-    auto* convert = Gtk::make_managed<Gtk::Button>();
-    convert->set_relief(Gtk::RELIEF_NONE);
-    convert->add(*row("Tresor teilen", "Diesen Tresor in einen geteilten Tresor umwandeln"));
-    convert->signal_clicked().connect([this] { actions_.convert(); });
-    column->pack_start(*convert);
+    column->pack_start(*rowButton("Tresor teilen",
+                                  "Diesen Tresor in einen geteilten Tresor umwandeln",
+                                  [this] { actions_.convert(); }));
     return column;
   }
-  column->pack_start(*row("Geteilter Tresor", view.roleLine));
+  column->pack_start(*cardRow("Geteilter Tresor", view.roleLine));
   if (!view.ownerControls) return column;
+  column->pack_start(
+      *rowButton("Person einladen", "Einladungscode generieren", [this] { actions_.invite(); }));
   if (view.membersHeading) {
-    column->pack_start(*heading(*view.membersHeading));
+    column->pack_start(*sectionHeading(*view.membersHeading));
     for (const SharingMemberRow& member : view.members) {
-      Gtk::Box* card = row(member.email, member.role);
+      Gtk::Box* card = cardRow(member.email, member.role);
       if (member.removable) {
         card->pack_start(*iconButton("user-trash-symbolic", "Mitglied entfernen",
                                      [this, data = member.member] { actions_.removeMember(data); }),
@@ -137,10 +99,10 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
     }
   }
   if (view.pendingHeading) {
-    column->pack_start(*heading(*view.pendingHeading));
+    column->pack_start(*sectionHeading(*view.pendingHeading));
     for (const SharingPendingRow& pending : view.pending) {
-      Gtk::Box* card =
-          row(pending.email, "Läuft ab: " + vault_ui::formatDateDayMonthYear(pending.expiresAt));
+      Gtk::Box* card = cardRow(pending.email,
+                               "Läuft ab: " + vault_ui::formatDateDayMonthYear(pending.expiresAt));
       card->pack_start(*iconButton("edit-undo-symbolic", "Einladung zurückziehen",
                                    [this, data = pending.invitation] { actions_.revoke(data); }),
                        Gtk::PACK_SHRINK);
@@ -150,31 +112,101 @@ Gtk::Widget* VaultSharingPanel::content(const VaultSharingView& view) {
   return column;
 }
 
+namespace {
+
+using Parts = std::shared_ptr<VaultSharingParts>;
+
+platform::Task<void> holding(Parts, platform::Task<void> step) { co_await step; }
+
+platform::Task<bool> holding(Parts, platform::Task<bool> step) {
+  const bool result = co_await step;
+  co_return result;
+}
+
+}  // namespace
+
+VaultSharingParts::VaultSharingParts(shell::ScreenContext context, core::VaultService& vaults,
+                                     cloud::SyncService& sync, platform::Preferences& preferences,
+                                     const platform::Clock& clock, platform::Timers& timers,
+                                     std::optional<std::string> code)
+    : rotation(vaults, sync.cloudApiClient(), preferences),
+      review(preferences, clock, reviewDialog),
+      screen(std::move(context), InvitationFlowServices{vaults, sync, rotation, review, timers},
+             clock, std::move(code)) {}
+
 VaultSharingPage::VaultSharingPage(shell::ScreenContext context, core::VaultService& vaults,
                                    cloud::SyncService& sync, platform::Preferences& preferences,
                                    const platform::Clock& clock, platform::Timers& timers,
+                                   core::SecureClipboard& clipboard,
                                    std::optional<std::string> code)
-    : rotation_(vaults, sync.cloudApiClient(), preferences),
-      review_(preferences, clock, reviewDialog_),
-      controller_(std::make_unique<VaultSharingScreen>(
-          std::move(context), InvitationFlowServices{vaults, sync, rotation_, review_, timers},
-          clock, std::move(code))) {
-  VaultSharingScreen& screen = *controller_;
+    : parts_(std::make_shared<VaultSharingParts>(context, vaults, sync, preferences, clock, timers,
+                                                 std::move(code))) {
+  connectDialogs(context, clipboard);
+  const Parts parts = parts_;
   panel_ = Gtk::make_managed<VaultSharingPanel>(VaultSharingActions{
-      .retry = [&screen] { platform::spawn(screen.loadData()); },
-      .convert = [&screen] { platform::spawn(screen.convertToShared()); },
+      .retry = [parts] { platform::spawn(holding(parts, parts->screen.loadData())); },
+      .convert = [parts] { platform::spawn(holding(parts, parts->screen.convertToShared())); },
       .reject =
-          [&screen](const nlohmann::json& data) { platform::spawn(screen.rejectInvitation(data)); },
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.rejectInvitation(data)));
+          },
+      .accept =
+          [parts](const nlohmann::json& data) {
+            parts->screen.openAcceptDialog(data, std::nullopt);
+          },
+      .invite = [parts] { platform::spawn(holding(parts, parts->screen.openInvitePerson())); },
       .removeMember =
-          [&screen](const nlohmann::json& data) { platform::spawn(screen.removeMember(data)); },
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.removeMember(data)));
+          },
       .revoke =
-          [&screen](const nlohmann::json& data) {
-            platform::spawn(screen.revokeInvitation(data));
+          [parts](const nlohmann::json& data) {
+            platform::spawn(holding(parts, parts->screen.revokeInvitation(data)));
           }});
-  watching_ = screen.state().addListener([this] { panel_->render(controller_->view()); });
-  panel_->render(screen.view());
+  watching_ = parts_->screen.state().addListener([this] { panel_->render(parts_->screen.view()); });
+  panel_->render(parts_->screen.view());
   panel_->show_all();
-  platform::spawn(screen.loadData());
+  platform::spawn(holding(parts_, parts_->screen.loadData()));
+}
+
+void VaultSharingPage::connectDialogs(shell::ScreenContext& context,
+                                      core::SecureClipboard& clipboard) {
+  VaultSharingScreen& screen = parts_->screen;
+  shell::Navigator* navigator = context.navigator();
+  // The screen's hooks hold the parts only weakly: the parts own them.
+  const std::weak_ptr<VaultSharingParts> weak = parts_;
+  screen.openAcceptDialog = [weak, navigator](const nlohmann::json& invitation,
+                                              std::optional<std::string> code) {
+    const Parts parts = weak.lock();
+    if (!parts) return;
+    AcceptInvitationDialog::ScanStep scan;
+    if (cameraAvailable()) {
+      scan = [navigator] { return scanInvitationQrCode(navigator, [] { return makeCamera(); }); };
+    }
+    openAcceptInvitationDialog(
+        navigator, invitation, std::move(code), parts->screen.apiHost(),
+        [parts](nlohmann::json chosen, std::string typed, platform::SecretBytes password) {
+          return holding(parts, parts->screen.acceptInvitation(std::move(chosen), std::move(typed),
+                                                               std::move(password)));
+        },
+        std::move(scan));
+  };
+  screen.detach = [weak](platform::Task<void> step) {
+    if (const Parts parts = weak.lock()) {
+      platform::spawn(holding(parts, std::move(step)));
+    } else {
+      platform::spawn(std::move(step));
+    }
+  };
+  screen.askInviteRecipient = [navigator](std::string knownSender) {
+    return askInviteRecipient(navigator, std::move(knownSender));
+  };
+  auto launcher = std::make_shared<MailShareLauncher>();
+  screen.showInviteCode = [&screen, navigator, &clipboard, launcher](std::string code,
+                                                                     std::string recipient) {
+    showInviteCodeDialog(navigator, std::move(code), std::move(recipient), screen.apiHost(),
+                         clipboard, launcher);
+  };
 }
 
 void VaultSharingPage::dispose() { watching_ = {}; }

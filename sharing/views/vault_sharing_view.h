@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/sync_service.h"
+#include "core/service/secure_clipboard.h"
 #include "platform/subscription.h"
 #include "sharing/vault_key_rotation.h"
 #include "sharing/vault_sharing_screen.h"
@@ -25,6 +26,8 @@ struct VaultSharingActions {
   std::function<void()> retry;
   std::function<void()> convert;
   std::function<void(const nlohmann::json&)> reject;
+  std::function<void(const nlohmann::json&)> accept;
+  std::function<void()> invite;
   std::function<void(const nlohmann::json&)> removeMember;
   std::function<void(const nlohmann::json&)> revoke;
 };
@@ -45,6 +48,21 @@ class VaultSharingPanel final : public Gtk::Box {
   Gtk::Box body_{Gtk::ORIENTATION_VERTICAL, 8};
 };
 
+// The sharing screen's controller with the parts its flows use. Every step the page starts holds
+// them, so that a step still running when the page goes (a lock closes every route) ends on
+// live objects.
+struct VaultSharingParts {
+  VaultSharingParts(shell::ScreenContext context, core::VaultService& vaults,
+                    cloud::SyncService& sync, platform::Preferences& preferences,
+                    const platform::Clock& clock, platform::Timers& timers,
+                    std::optional<std::string> code);
+
+  VaultKeyRotation rotation;
+  shell::UnavailableReviewDialog reviewDialog;
+  shell::ReviewPrompt review;
+  VaultSharingScreen screen;
+};
+
 // The route "/sharing" (optionally with an invitation code): the controller over the app's
 // vault and sync services, and its panel. The page loads when it is made.
 class VaultSharingPage final : public shell::views::WidgetScreen {
@@ -52,17 +70,16 @@ class VaultSharingPage final : public shell::views::WidgetScreen {
   VaultSharingPage(shell::ScreenContext context, core::VaultService& vaults,
                    cloud::SyncService& sync, platform::Preferences& preferences,
                    const platform::Clock& clock, platform::Timers& timers,
-                   std::optional<std::string> code);
+                   core::SecureClipboard& clipboard, std::optional<std::string> code);
   std::string typeName() const override { return "VaultSharingScreen"; }
   void dispose() override;
   Gtk::Widget& widget() override { return *panel_; }
-  VaultSharingScreen& controller() { return *controller_; }
+  VaultSharingScreen& controller() { return parts_->screen; }
 
  private:
-  VaultKeyRotation rotation_;
-  shell::UnavailableReviewDialog reviewDialog_;
-  shell::ReviewPrompt review_;
-  std::unique_ptr<VaultSharingScreen> controller_;
+  void connectDialogs(shell::ScreenContext& context, core::SecureClipboard& clipboard);
+
+  std::shared_ptr<VaultSharingParts> parts_;
   VaultSharingPanel* panel_;
   platform::Subscription watching_;
 };

@@ -12,6 +12,8 @@ BusyButton::BusyButton(const std::string& text) : label_(text) {
   add(content_);
   content_.show();
   label_.show();
+  // Only setBusy() shows and hides them, also when the dialog around is shown again whole.
+  label_.set_no_show_all(true);
   spinner_.set_no_show_all(true);
 }
 

@@ -21,14 +21,16 @@ Gtk::Widget* buildConfirmationDialog(ScreenContext& context, const ConfirmationD
 
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   buttons->set_halign(Gtk::ALIGN_END);
-  auto* cancel = Gtk::make_managed<Gtk::Button>(dialog.cancelLabel);
-  cancel->get_style_context()->add_class("flat");
-  cancel->signal_clicked().connect(dismissWithFalse(context));
+  if (!dialog.cancelLabel.empty()) {
+    auto* cancel = Gtk::make_managed<Gtk::Button>(dialog.cancelLabel);
+    cancel->get_style_context()->add_class("flat");
+    cancel->signal_clicked().connect(dismissWithFalse(context));
+    buttons->pack_start(*cancel, Gtk::PACK_SHRINK);
+  }
   auto* confirm = Gtk::make_managed<Gtk::Button>(dialog.confirmLabel);
   confirm->get_style_context()->add_class(dialog.destructive ? "destructive-action"
                                                              : "suggested-action");
   confirm->signal_clicked().connect(dismissWithTrue(context));
-  buttons->pack_start(*cancel, Gtk::PACK_SHRINK);
   buttons->pack_start(*confirm, Gtk::PACK_SHRINK);
   content->pack_start(*buttons, Gtk::PACK_SHRINK);
   content->show_all();

@@ -40,10 +40,11 @@ Gtk::Label* titleLabel(const std::string& text) {
 
 }  // namespace
 
-Task<std::optional<SecretBytes>> showMasterPasswordPrompt(const ScreenContext& context) {
+Task<std::optional<SecretBytes>> showMasterPasswordPrompt(const ScreenContext& context,
+                                                          std::string confirmLabel) {
   return askPassword(
       context, "MasterPasswordPromptDialog",
-      {.title = "Master-Passwort bestätigen", .text = "", .confirmLabel = "Bestätigen"});
+      {.title = "Master-Passwort bestätigen", .text = "", .confirmLabel = std::move(confirmLabel)});
 }
 
 RecoveryCodeCard::RecoveryCodeCard(ScreenContext& context, core::VaultService& service)

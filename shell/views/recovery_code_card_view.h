@@ -18,9 +18,9 @@
 namespace brimlode::shell::views {
 
 // "Master-Passwort bestätigen": the typed password (also when empty), none when cancelled or
-// closed otherwise.
+// closed otherwise. The confirm button reads "Bestätigen" unless another label is given.
 platform::Task<std::optional<platform::SecretBytes>> showMasterPasswordPrompt(
-    const ScreenContext& context);
+    const ScreenContext& context, std::string confirmLabel = "Bestätigen");
 
 // The dialog "Recovery-Code": whether recovery is active, its actions, each after the master
 // password, and once a code was made, that code alone with a warning.

@@ -10,6 +10,7 @@
 #include "shell/app_theme.h"
 #include "shell/navigator.h"
 #include "shell/route_table.h"
+#include "shell/settings_emergency_rows.h"
 #include "shell/settings_screen.h"
 #include "shell/views/forgot_password_screen_view.h"
 #include "shell/views/home_scaffold_view.h"
@@ -50,6 +51,9 @@ struct ShellExtensions {
   // the vault screens.
   std::function<void(ScreenContext& page)> manageVaults;
   std::function<void(ScreenContext& page, std::function<void()> onSaved)> manageCategories;
+  // The pages of the settings rows "Notfall-Kontakte" and "Notfall-Einladungen" (the sharing
+  // subsystem's); no row without them.
+  EmergencySettingsActions emergencySettings;
   // The vault home's pull-to-refresh (the sync subsystem's quiet manual sync); none without it.
   std::function<platform::Task<void>(core::VaultService& vault)> syncNowQuietly;
 

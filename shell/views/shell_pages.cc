@@ -1,6 +1,7 @@
 #include "shell/views/shell_pages.h"
 
 #include "platform/http/maker_hosts.h"
+#include "shell/settings_emergency_rows.h"
 #include "shell/settings_route_rows.h"
 #include "shell/settings_vault_rows.h"
 #include "shell/views/home_scaffold_view.h"
@@ -20,6 +21,9 @@ void addShellPages(ShellExtensions& extensions) {
   std::vector<SettingsRowRegistration> vaultRows = settingsVaultRows(
       {.manageVaults = extensions.manageVaults, .manageCategories = extensions.manageCategories});
   rows.insert(rows.end(), vaultRows.begin(), vaultRows.end());
+  std::vector<SettingsRowRegistration> emergencyRows =
+      settingsEmergencyRows(extensions.emergencySettings);
+  rows.insert(rows.end(), emergencyRows.begin(), emergencyRows.end());
   rows.insert(rows.end(), extensions.settingsRows.begin(), extensions.settingsRows.end());
   homePages.settings = [rows = std::move(rows)](ScreenContext& context) {
     return std::make_unique<SettingsScreenView>(

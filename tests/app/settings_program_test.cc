@@ -1,6 +1,7 @@
 // The settings page of the running program on an unlocked vault: the automatic-lock picker saves
 // into the vault file, the appearance (which turns the page light) and the desktop switch reach
-// the preferences, the privacy page goes to the desktop's browser, the about dialog and locking.
+// the preferences, the privacy page goes to the desktop's browser, the about dialog and locking;
+// the emergency contacts page signed out.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -161,6 +162,14 @@ TEST_F(SettingsProgramTest, RecoveryIsActivatedWithThePasswordAndDeactivatedAgai
   EXPECT_TRUE(program_.waitForText("Recovery aktiv", 5s, false));
   EXPECT_TRUE(
       program_.vaultFixture({"check", "--password", kPassword}).hasLine("recovery-code no"));
+}
+
+TEST_F(SettingsProgramTest, TheEmergencyContactsPageAsksForTheCloudSignInFirst) {
+  EXPECT_TRUE(program_.waitForText("M-von-N Social Recovery über vertraute Kontakte", 5s));
+  EXPECT_TRUE(program_.waitForText("Einladungen anderer User annehmen/ablehnen", 5s));
+  press("Notfall-Kontakte");
+  EXPECT_TRUE(program_.waitForText("Bitte zuerst bei Pellix-Cloud anmelden.", 10s));
+  EXPECT_TRUE(program_.waitForText("Kontakt", 1s, false));
 }
 
 }  // namespace

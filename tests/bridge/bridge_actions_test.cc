@@ -323,5 +323,63 @@ TEST_F(BridgeActionsTest, FifteenMinutesWithoutBridgeUseLockEverythingAndCloseEv
   EXPECT_EQ(call(next, "getEntriesForDomain", {{"domain", "example.com"}}), "Tresor ist gesperrt");
 }
 
+// Counts the raises of the program's window.
+struct CountingRaiser final : WindowRaiser {
+  platform::Task<void> raise() override {
+    ++raised;
+    co_return;
+  }
+  int raised = 0;
+};
+
+TEST_F(BridgeActionsTest, BiometricUnlockOpensWithTheStoredKeysUnderTheOneLockoutWithoutCounting) {
+  SoupClient plain(*bridge_.port());
+  EXPECT_EQ(call(plain, "unlockBiometric"), "Biometrie nicht verfügbar");
+
+  platform::FakeLocalAuthentication localAuthentication;
+  core::BiometricService biometrics(localAuthentication, keyring_, clock_);
+  ASSERT_TRUE(runUntilComplete(biometrics.enableBiometricUnlock(*service_->passwordKeyCopy())));
+  runUntilComplete(biometrics.storeBiometricKeys(service_->unlockedPasswordKeys()));
+  CountingRaiser raiser;
+  BrowserBridge withBiometrics(clock_, clock_, programDirectory_.path());
+  withBiometrics.setWindowRaiser(&raiser);
+  runUntilComplete(withBiometrics.start(*service_, &biometrics, lockout_));
+  token_ = Json::parse(testing::readFileText(bridgeInfoFilePath()))["token"];
+  SoupClient extension(*withBiometrics.port());
+  const Json failed = {{"success", false}, {"error", "Biometrie fehlgeschlagen"}};
+
+  service_->lockAll();
+  for (int left : {4, 3}) EXPECT_EQ(unlock(extension, "falsch"), wrong(left));
+  localAuthentication.setAnswer(false);
+  EXPECT_EQ(call(extension, "unlockBiometric"), failed);
+  EXPECT_FALSE(service_->isUnlocked());
+  localAuthentication.setAnswer(true);
+  EXPECT_EQ(call(extension, "unlockBiometric"), (Json{{"success", true}}));
+  EXPECT_TRUE(service_->isUnlocked());
+  EXPECT_EQ(raiser.raised, 2);
+  EXPECT_EQ(call(extension, "getCredentials", {{"entryId", "id-Alpha"}})["password"], "pw-alpha");
+  EXPECT_EQ(lockout_.failedAttempts(), 2) << "biometrics neither count nor reset";
+
+  // Unlocked in the app, a key that no longer fits is refused and the open vault stays open.
+  clock_.advanceBy(301s);
+  SoupClient stale(*withBiometrics.port());
+  core::BiometricKeyMap staleKeys;
+  staleKeys.emplace(service_->currentVaultId(),
+                    platform::SecretBytes::fromText(std::string(32, 'x')));
+  runUntilComplete(biometrics.storeBiometricKeys(staleKeys));
+  EXPECT_EQ(call(stale, "unlockBiometric"), failed);
+  EXPECT_TRUE(service_->isUnlocked());
+  EXPECT_NE(service_->vaultKey(), nullptr);
+  EXPECT_EQ(call(stale, "getCredentials", {{"entryId", "id-Alpha"}}),
+            "Verbindung erfordert erneute Entsperrung");
+
+  // While the lockout runs nobody is asked to authenticate.
+  for (int left : {2, 1, 0}) EXPECT_EQ(unlock(extension, "falsch"), wrong(left));
+  const size_t asked = localAuthentication.reasons().size();
+  EXPECT_EQ(call(stale, "unlockBiometric"), lockedOut(30));
+  EXPECT_EQ(localAuthentication.reasons().size(), asked);
+  EXPECT_EQ(lockout_.failedAttempts(), 5);
+}
+
 }  // namespace
 }  // namespace brimlode::bridge

@@ -312,6 +312,63 @@ TEST_F(UpdateServiceTest, InstallRefusesADeletedFileAndAFileElsewhere) {
   EXPECT_FALSE(exitCode_.has_value());
 }
 
+// Runs the shell command as the user "nobody"; false where the tests may not change users.
+bool runAsAnotherUser(const std::string& command) {
+  if (getuid() != 0 || !g_file_test("/usr/bin/setpriv", G_FILE_TEST_IS_EXECUTABLE)) return false;
+  gchar* argv[] = {const_cast<gchar*>("/usr/bin/setpriv"), const_cast<gchar*>("--reuid=65534"),
+                   const_cast<gchar*>("--regid=65534"),    const_cast<gchar*>("--clear-groups"),
+                   const_cast<gchar*>("/bin/sh"),          const_cast<gchar*>("-c"),
+                   const_cast<gchar*>(command.c_str()),    nullptr};
+  gint status = 0;
+  return g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr,
+                      &status, nullptr) &&
+         g_spawn_check_wait_status(status, nullptr);
+}
+
+TEST_F(UpdateServiceTest, WhatAnotherUserPlantedUnderTheNameIsNeitherUsedNorChanged) {
+  // The shared temporary folder as /tmp is: everybody may create files in it.
+  chmod(temporary_.c_str(), 01777);
+  const fs::path planted = temporary_ / "Brimlode_Setup__x64_.run";
+  const fs::path victim = temporary_ / "victim";
+  testing::writeFileText(victim, "victim");
+  chmod(victim.c_str(), 0666);
+  const std::string script = installerScript();
+  const std::string digest = platform::sha256Hex(script);
+  const std::vector<std::string> plants = {
+      "printf planted > '" + planted.string() + "' && chmod 0666 '" + planted.string() + "'",
+      "ln -s '" + victim.string() + "' '" + planted.string() + "'",
+  };
+  for (const std::string& plant : plants) {
+    SCOPED_TRACE(plant);
+    fs::remove(planted);
+    fs::remove(temporary_ / "marker");
+    if (!runAsAnotherUser(plant)) GTEST_SKIP() << "no other user to plant the file";
+    FakeUpdateServer server(certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_);
+    server.installer = {.body = script};
+    UpdateService service = serviceFor(server);
+    UpdateInfo info{.available = true,
+                    .latestVersion = "1.10.0",
+                    .downloadUrl = server.url("/dl/Brimlode%20Setup%20(x64).run"),
+                    .sha256 = digest};
+    DownloadedInstaller installer = testing::runUntilComplete(service.download(info, nullptr));
+    EXPECT_NE(fs::path(installer.path), planted);
+    auto installed = testing::startTracked(service.install(installer));
+    ASSERT_TRUE(
+        testing::pollUntil([this] { return testing::readFileText(temporary_ / "marker") == "0\n"; },
+                           std::chrono::seconds(10)));
+    clock_.advanceBy(std::chrono::milliseconds(500));
+    testing::iterateMainContextUntil(&installed->done);
+    EXPECT_EQ(installed->failure(), "");
+    EXPECT_EQ(started_.back(), installer.path);
+    EXPECT_EQ(testing::readFileText(victim), "victim");
+    EXPECT_EQ(fs::is_symlink(planted), plant.starts_with("ln"));
+    if (!fs::is_symlink(planted)) {
+      EXPECT_EQ(testing::readFileText(planted), "planted");
+      EXPECT_EQ(fs::status(planted).permissions() & fs::perms::all, static_cast<fs::perms>(0666));
+    }
+  }
+}
+
 TEST_F(UpdateServiceTest, TheDialogShowsProgressAndItsOwnTextsForFailures) {
   FakeUpdateServer server(certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_);
   server.installer = {.status = 404};

@@ -11,7 +11,10 @@
 
 #include "cloud/sync_service.h"
 #include "core/storage/vault_registry.h"
+#include "sharing/accept_invitation_dialog.h"
+#include "sharing/invitation_code.h"
 #include "sharing/shared_vault_conversion.h"
+#include "sharing/shared_vault_invitation.h"
 #include "shell/review_dialog.h"
 #include "shell/review_prompt.h"
 #include "tests/fakes/fake_invitation_routes.h"
@@ -48,6 +51,36 @@ class VaultSharingScreenTest : public testing::SharingCloudTest {
     screen_->openAcceptDialog = [this](const json& invitation, std::optional<std::string> code) {
       acceptDialogs_.emplace_back(invitation, code);
     };
+    screen_->askInviteRecipient =
+        [this](std::string knownSender) -> platform::Task<std::optional<InviteRecipient>> {
+      knownSenders_.push_back(knownSender);
+      co_return inviteAnswer_;
+    };
+    screen_->showInviteCode = [this](std::string code, std::string recipient) {
+      inviteCodes_.emplace_back(code, recipient);
+    };
+  }
+
+  // The accept dialog for an invitation of the shared vault, over the screen's accept step;
+  // its scan button gives `scanned`.
+  std::unique_ptr<AcceptInvitationDialog> acceptDialog(const json& invitation,
+                                                       std::optional<std::string> scanned) {
+    return std::make_unique<AcceptInvitationDialog>(
+        context_.context(), invitation, std::nullopt, screen_->apiHost(),
+        [this](json chosen, std::string code, SecretBytes password) {
+          return screen_->acceptInvitation(std::move(chosen), std::move(code), std::move(password));
+        },
+        [scanned]() -> platform::Task<std::optional<std::string>> { co_return scanned; });
+  }
+  json invitationFor(const NewInvitation& made) const {
+    return {{"invitationId", "i1"},
+            {"shareKey", "sk"},
+            {"vaultName", "Team"},
+            {"ownerEmail", "anna@example.de"},
+            {"codeHash", invitationCodeHash(made.code)},
+            {"wrappedVaultKey", made.key.wrappedVaultKey},
+            {"wrappingIv", made.key.wrappingIv},
+            {"wrappingTag", made.key.wrappingTag}};
   }
 
   void share() {
@@ -88,6 +121,9 @@ class VaultSharingScreenTest : public testing::SharingCloudTest {
   std::unique_ptr<VaultKeyRotation> rotation_;
   std::unique_ptr<VaultSharingScreen> screen_;
   std::vector<std::pair<json, std::optional<std::string>>> acceptDialogs_;
+  std::optional<InviteRecipient> inviteAnswer_;
+  std::vector<std::string> knownSenders_;
+  std::vector<std::pair<std::string, std::string>> inviteCodes_;
 };
 
 TEST_F(VaultSharingScreenTest, AnotherProviderShowsTheErrorViewWithoutARequest) {
@@ -262,6 +298,57 @@ TEST_F(VaultSharingScreenTest, RemovingAMemberAsksFirst) {
             "b@x wird keinen Zugriff mehr auf diesen Tresor haben.");
   EXPECT_TRUE(context_.dialogs.questions[0].destructive);
   EXPECT_EQ(fake_.requests().size(), before);
+}
+
+TEST_F(VaultSharingScreenTest, InvitingAsksThenShowsTheCodeForTheRecipientAndReloads) {
+  share();
+  ownerAnswer(json::array(), json::array());
+  runUntilComplete(screen_->openInvitePerson());
+  EXPECT_EQ(knownSenders_, std::vector<std::string>{"anna@example.de"});
+  EXPECT_TRUE(fake_.requestsTo("POST", "/api/vaults/" + vaultId() + "/share").empty());
+  EXPECT_TRUE(inviteCodes_.empty());
+
+  inviteAnswer_ = InviteRecipient{.recipientEmail = "b@x", .senderEmail = "anna@example.de"};
+  const size_t loads = fake_.requestsTo("GET", membersPath()).size();
+  runUntilComplete(screen_->openInvitePerson());
+  std::vector<json> posted = invitations_.bodies("/api/vaults/" + vaultId() + "/share");
+  ASSERT_EQ(posted.size(), 1u);
+  ASSERT_EQ(inviteCodes_.size(), 1u);
+  EXPECT_EQ(inviteCodes_[0].second, "b@x");
+  EXPECT_EQ(posted[0]["codeHash"], invitationCodeHash(inviteCodes_[0].first));
+  EXPECT_EQ(fake_.requestsTo("GET", membersPath()).size(), loads + 1);
+}
+
+TEST_F(VaultSharingScreenTest, TheAcceptDialogTakesAScannedLinksCodeAndSendsOneAccept) {
+  std::unique_ptr<AcceptInvitationDialog> dialog =
+      acceptDialog(json::object(), "https://" + screen_->apiHost() + "/invite/ABCD-EFGH-JKLM-NPQR");
+  EXPECT_TRUE(dialog->focusesCodeField());
+  runUntilComplete(dialog->scanQrCode());
+  EXPECT_EQ(dialog->code(), "ABCD-EFGH-JKLM-NPQR");
+  // Typed letters turn capital; the field holds 64 characters at most.
+  dialog->setCode("abcd-" + std::string(70, 'x'));
+  EXPECT_EQ(dialog->code(), "ABCD-" + std::string(59, 'X'));
+
+  share();
+  NewInvitation made = createInvitation(*service_);
+  dialog = acceptDialog(invitationFor(made), made.code);
+  runUntilComplete(dialog->scanQrCode());
+  EXPECT_EQ(dialog->code(), made.code);
+  const std::string acceptPath = "/api/invitations/accept";
+  runUntilComplete(dialog->submit(SecretBytes()));
+  EXPECT_FALSE(dialog->busy());
+  EXPECT_TRUE(fake_.requestsTo("POST", acceptPath).empty());
+  EXPECT_TRUE(context_.navigation.empty());
+
+  auto first = startTracked(dialog->submit(SecretBytes::fromText("Quader-Quelle")));
+  EXPECT_TRUE(dialog->busy());
+  EXPECT_FALSE(dialog->canScan());
+  auto second = startTracked(dialog->submit(SecretBytes::fromText("Quader-Quelle")));
+  testing::iterateMainContextUntil(&first->done);
+  testing::iterateMainContextUntil(&second->done);
+  EXPECT_EQ(fake_.requestsTo("POST", acceptPath).size(), 1u);
+  EXPECT_EQ(lastBar(), "Tresor \"Team\" hinzugefügt!");
+  EXPECT_EQ(context_.navigation, std::vector<std::string>{"pop RecordedScreen"});
 }
 
 }  // namespace

@@ -243,6 +243,18 @@ TEST_F(DesktopWindowControllerTest, TheAlwaysOnTopPulseLasts100MsAndASecondClick
   EXPECT_EQ(std::count(window_.calls.begin(), window_.calls.end(), "alwaysOnTop off"), 2);
 }
 
+TEST_F(DesktopWindowControllerTest, RaisingRestoresAMinimizedWindowBeforeShowingIt) {
+  startUp();
+  window_.minimized = true;
+  run(controller_.raiseWindow());
+  window_.minimized = false;
+  run(controller_.raiseWindow());
+  clock_.advanceBy(std::chrono::milliseconds(100));
+  EXPECT_EQ(window_.calls, (Calls{"restore", "show", "skipTaskbar off", "alwaysOnTop on", "focus",
+                                  "show", "skipTaskbar off", "alwaysOnTop on", "focus",
+                                  "alwaysOnTop off", "alwaysOnTop off"}));
+}
+
 TEST_F(DesktopWindowControllerTest, CloseHidesToTheTrayOrQuitsWithoutATrayHost) {
   startUp();
   window_.closeHandler();

@@ -11,7 +11,9 @@
 
 #include "platform/async/unhandled_exception.h"
 #include "shell/bridge_status.h"
+#include "shell/settings_emergency_rows.h"
 #include "shell/settings_route_rows.h"
+#include "shell/settings_update_rows.h"
 #include "shell/settings_vault_rows.h"
 #include "tests/core/support/vault_management_fixture.h"
 #include "tests/fakes/fake_bridge_status.h"
@@ -468,6 +470,31 @@ TEST_F(SettingsScreenTest, RouteRowsComeWithTheirPagesAndOpenThem) {
   EXPECT_EQ(vaultSharingSubtitle(std::nullopt), "Tresor mit anderen teilen");
 }
 
+TEST_F(SettingsScreenTest, EmergencyRowsComeWithTheSharingPagesAndOpenThem) {
+  page_.emplace(screen_.context(),
+                SettingsScreenOptions{.registrations = settingsEmergencyRows({})},
+                SettingsScreen::ViewHooks{});
+  EXPECT_EQ(page_->rows().at(Place::emergencyContacts), nullptr);
+  EXPECT_EQ(page_->rows().at(Place::emergencyInvitations), nullptr);
+
+  std::vector<std::string> opened;
+  page_.emplace(
+      screen_.context(),
+      SettingsScreenOptions{
+          .registrations = settingsEmergencyRows(
+              {.openContacts = [&](ScreenContext&) { opened.push_back("contacts"); },
+               .openInvitations = [&](ScreenContext&) { opened.push_back("invitations"); }})},
+      SettingsScreen::ViewHooks{});
+  EXPECT_EQ(page_->rows().at(Place::emergencyContacts)->titleText(), "Notfall-Kontakte");
+  EXPECT_EQ(subtitle(Place::emergencyContacts), "M-von-N Social Recovery über vertraute Kontakte");
+  EXPECT_EQ(page_->rows().at(Place::emergencyInvitations)->titleText(), "Notfall-Einladungen");
+  EXPECT_EQ(subtitle(Place::emergencyInvitations), "Einladungen anderer User annehmen/ablehnen");
+  EXPECT_EQ(sectionOf(Place::emergencyContacts), SettingsSection::security);
+  activate(Place::emergencyInvitations);
+  activate(Place::emergencyContacts);
+  EXPECT_EQ(opened, (std::vector<std::string>{"invitations", "contacts"}));
+}
+
 TEST_F(SettingsScreenTest, VaultRowsComeWithTheVaultScreensActionsAndFollowTheVault) {
   page_.emplace(screen_.context(), SettingsScreenOptions{.registrations = settingsVaultRows({})},
                 SettingsScreen::ViewHooks{});
@@ -506,6 +533,49 @@ TEST_F(SettingsScreenTest, VaultRowsComeWithTheVaultScreensActionsAndFollowTheVa
   EXPECT_EQ(activeVaultTitle(std::nullopt), "Aktiver Tresor: Standard");
   EXPECT_EQ(vaultCountText(0), "0 Tresore vorhanden");
   EXPECT_EQ(vaultCountText(3), "3 Tresore vorhanden");
+}
+
+TEST_F(SettingsScreenTest, TheUpdateRowsRunOneCheckAtATimeAndKeepTheSwitch) {
+  preferences_.setBool(kAutoUpdateCheckKey, false);
+  int checks = 0;
+  ManualUpdateCheck check = [&](const ScreenContext& page) -> platform::Task<void> {
+    EXPECT_TRUE(page.shown());
+    ++checks;
+    co_await clock_.delay(5s);
+  };
+  page_.emplace(screen_.context(),
+                SettingsScreenOptions{.registrations = {settingsUpdateRows(check)}},
+                SettingsScreen::ViewHooks{});
+  std::string info;
+  for (const auto& [section, rows] : page_->rows().shownSections()) {
+    if (section != SettingsSection::info) continue;
+    for (const SettingsRow* row : rows)
+      info += row->title + " (" + row->subtitleText().value_or("") + ") ";
+  }
+  EXPECT_EQ(info,
+            "Über Brimlode (Version —) Auf Updates prüfen (Manuell nach neuer Version suchen) "
+            "Automatisch nach Updates suchen (Beim App-Start prüfen) Tresor sperren (Sofort "
+            "sperren) ");
+
+  activate(Place::checkForUpdates);
+  drainMainContext();
+  EXPECT_EQ(subtitle(Place::checkForUpdates), "Prüfe…");
+  activate(Place::checkForUpdates);
+  drainMainContext();
+  EXPECT_EQ(checks, 1) << "a second tap while the check runs is ignored";
+  clock_.advanceBy(5s);
+  drainMainContext();
+  EXPECT_EQ(subtitle(Place::checkForUpdates), "Manuell nach neuer Version suchen");
+  activate(Place::checkForUpdates);
+  drainMainContext();
+  EXPECT_EQ(checks, 2);
+
+  const SettingsRow::Switch& automatic = *page_->rows().at(Place::autoUpdateCheck)->switchRow;
+  EXPECT_FALSE(automatic.value());
+  automatic.toggle(true);
+  drainMainContext();
+  EXPECT_TRUE(automatic.value());
+  EXPECT_EQ(preferences_.getBool(kAutoUpdateCheckKey), true);
 }
 
 TEST_F(SettingsScreenTest, ARegisteredRowTakesItsPlaceAndAGoneRowLeavesItsSection) {

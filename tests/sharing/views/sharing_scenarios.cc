@@ -15,6 +15,8 @@ GalleryScene sharingScene(const VaultSharingView& model, const char* focused) {
       sharing::views::VaultSharingActions{.retry = [] {},
                                           .convert = [] {},
                                           .reject = [](const json&) {},
+                                          .accept = [](const json&) {},
+                                          .invite = [] {},
                                           .removeMember = [](const json&) {},
                                           .revoke = [](const json&) {}});
   panel->render(model);

@@ -40,6 +40,8 @@ class VaultSharingViewTest : public ::testing::Test {
         .retry = [this] { ++retries_; },
         .convert = [] {},
         .reject = [](const json&) {},
+        .accept = [this](const json& invitation) { accepted_.push_back(invitation); },
+        .invite = [this] { ++invites_; },
         .removeMember = [this](const json& member) { removed_.push_back(member); },
         .revoke = [](const json&) {}});
     window_.add(*panel_);
@@ -49,6 +51,8 @@ class VaultSharingViewTest : public ::testing::Test {
   Gtk::Window window_;
   VaultSharingPanel* panel_ = nullptr;
   int retries_ = 0;
+  int invites_ = 0;
+  std::vector<json> accepted_;
   std::vector<json> removed_;
 };
 
@@ -65,6 +69,8 @@ TEST_F(VaultSharingViewTest, TheOwnerRowsOfferRemovalOnlyForOthersAndShowTheExpi
       {.member = {{"userId", "u2"}}, .email = "b@x", .role = "Bearbeiter", .removable = true}};
   view.pending = {
       {.invitation = {{"id", "i1"}}, .email = "c@x", .expiresAt = "2027-01-05T10:00:00Z"}};
+  view.incoming = {
+      {.invitation = {{"invitationId", "x1"}}, .title = "Team", .subtitle = "Von o@x"}};
   panel_->render(view);
   std::vector<std::string> texts = textsBelow(*panel_);
   for (const char* expected : {"Mitglieder (2)", "Ausstehende Einladungen (1)",
@@ -73,7 +79,22 @@ TEST_F(VaultSharingViewTest, TheOwnerRowsOfferRemovalOnlyForOthersAndShowTheExpi
   }
   std::vector<std::string> tooltips;
   collectTooltips(*panel_, tooltips);
-  EXPECT_EQ(tooltips, (std::vector<std::string>{"Mitglied entfernen", "Einladung zurückziehen"}));
+  EXPECT_EQ(tooltips, (std::vector<std::string>{"Einladung ablehnen", "Mitglied entfernen",
+                                                "Einladung zurückziehen"}));
+  shell::views::testing::buttonLabelled(*panel_, "Annehmen")->clicked();
+  ASSERT_EQ(accepted_.size(), 1u);
+  EXPECT_EQ(accepted_[0]["invitationId"], "x1");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Einladungscode generieren"), texts.end());
+}
+
+TEST_F(VaultSharingViewTest, AnEditorGetsNoInviteRow) {
+  panel_->render({.main = VaultSharingView::Main::content,
+                  .vaultHeading = "Aktueller Tresor: Team",
+                  .shared = true,
+                  .roleLine = "Rolle: Bearbeiter"});
+  std::vector<std::string> texts = textsBelow(*panel_);
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Person einladen"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Rolle: Bearbeiter"), texts.end());
 }
 
 TEST_F(VaultSharingViewTest, TheErrorViewRetries) {

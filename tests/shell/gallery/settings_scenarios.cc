@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "shell/settings_emergency_rows.h"
+#include "shell/settings_update_rows.h"
 #include "shell/settings_vault_rows.h"
 #include "shell/views/about_dialog.h"
 #include "shell/views/bridge_status_dialog.h"
@@ -35,6 +37,20 @@ brimlode::testing::UnlockScreenServices& settingsServices() {
   return services;
 }
 
+// The vault screens', the emergency pages' and the updater's rows; the shots open none of their
+// dialogs and start no check.
+std::vector<SettingsRowRegistration> subsystemRows() {
+  std::vector<SettingsRowRegistration> rows =
+      settingsVaultRows({.manageVaults = [](ScreenContext&) {},
+                         .manageCategories = [](ScreenContext&, std::function<void()>) {}});
+  std::vector<SettingsRowRegistration> emergency = settingsEmergencyRows(
+      {.openContacts = [](ScreenContext&) {}, .openInvitations = [](ScreenContext&) {}});
+  rows.insert(rows.end(), emergency.begin(), emergency.end());
+  rows.push_back(
+      settingsUpdateRows([](const ScreenContext&) -> platform::Task<void> { co_return; }));
+  return rows;
+}
+
 // A window with its shell and the settings page over the unlocked vault.
 struct SettingsStage {
   explicit SettingsStage(Gtk::Window& window)
@@ -46,16 +62,12 @@ struct SettingsStage {
     }
     pages.emplace_back(shell.navigator().push(RouteKind::page, {}, [this](ScreenContext& context) {
       auto view = std::make_unique<SettingsScreenView>(
-          context, SettingsScreenOptions{
-                       .webHost = "www.example.test",
-                       .packageInfo =
-                           [] {
-                             return platform::PackageInfo{"1.4.2", "31"};
-                           },
-                       // The vault screens' rows; the shots open neither the sheet nor the dialog.
-                       .registrations = settingsVaultRows(
-                           {.manageVaults = [](ScreenContext&) {},
-                            .manageCategories = [](ScreenContext&, std::function<void()>) {}})});
+          context, SettingsScreenOptions{.webHost = "www.example.test",
+                                         .packageInfo =
+                                             [] {
+                                               return platform::PackageInfo{"1.4.2", "31"};
+                                             },
+                                         .registrations = subsystemRows()});
       page = view.get();
       return view;
     }));
@@ -85,7 +97,7 @@ GalleryScene pickerScene(Gtk::Window& window, Open open) {
   return {nullptr, &sheet->option(0), stage};
 }
 
-const GalleryRegistration page{{"settings", 480, 1300, settingsScene}};
+const GalleryRegistration page{{"settings", 480, 1710, settingsScene}};
 
 const GalleryRegistration autoLock{
     {"settings-autolock-picker", 480, 720, [](Gtk::Window& window) {
