@@ -2,10 +2,18 @@
 // connected drive, the restore running, and a failed restore.
 #include <gtkmm/box.h>
 
+#include <memory>
+#include <optional>
+
+#include "cloud/restore_and_unlock_flow.h"
 #include "cloud/views/restore_step_view.h"
+#include "shell/route_table.h"
 #include "shell/views/centered_page_body.h"
+#include "shell/views/confirmation_dialog_view.h"
+#include "shell/views/window_shell.h"
 #include "tests/shell/gallery/screenshot_gallery.h"
 #include "tests/shell/view_test_support.h"
+#include "tests/support/virtual_clock.h"
 
 namespace brimlode::cloud::views::gallery {
 namespace {
@@ -31,22 +39,31 @@ RestoreStepModel model(SyncProvider connected) {
   return model;
 }
 
-// The panel in the wizard's column; `prepare` picks the focus.
+// The panel in the wizard's column.
+Gtk::Widget* restorePanel(const RestoreStepModel& shown) {
+  auto* body = Gtk::make_managed<shell::views::CenteredPageBody>(440);
+  auto* panel =
+      Gtk::make_managed<RestoreStepPanel>(RestoreStepActions{.tapProvider = [](SyncProvider) {},
+                                                             .restore = [] {},
+                                                             .back = [] {},
+                                                             .toggleObscured = [] {}});
+  panel->set_margin_start(24);
+  panel->set_margin_end(24);
+  panel->render(shown);
+  body->add(*panel);
+  body->get_style_context()->add_class("page");
+  body->show_all();
+  return body;
+}
+
+// `prepare` picks the focus.
 template <typename Prepare>
 GalleryRegistration restoreScene(const char* name, int height, RestoreStepModel shown,
                                  Prepare prepare) {
   return GalleryRegistration{{name, 480, height, [shown, prepare](Gtk::Window&) {
-                                auto* body = Gtk::make_managed<shell::views::CenteredPageBody>(440);
-                                auto* panel = Gtk::make_managed<RestoreStepPanel>(
-                                    RestoreStepActions{.tapProvider = [](SyncProvider) {},
-                                                       .restore = [] {},
-                                                       .back = [] {},
-                                                       .toggleObscured = [] {}});
-                                panel->set_margin_start(24);
-                                panel->set_margin_end(24);
-                                panel->render(shown);
-                                body->add(*panel);
-                                body->get_style_context()->add_class("page");
+                                Gtk::Widget* body = restorePanel(shown);
+                                auto* panel = dynamic_cast<RestoreStepPanel*>(
+                                    static_cast<Gtk::Bin*>(body)->get_child());
                                 return GalleryScene{body, prepare(*panel), nullptr};
                               }}};
 }
@@ -90,6 +107,34 @@ const GalleryRegistration failed = [] {
       "setup-restore-error", 820, shown,
       [](RestoreStepPanel& panel) -> Gtk::Widget* { return &panel.restoreButton(); });
 }();
+
+// The question after two vaults came back, on the window's dialog layer over the step.
+struct QuestionStage {
+  explicit QuestionStage(Gtk::Window& window) : shell(window, routes, clock, nullptr) {
+    page.emplace(shell.navigator().push(shell::RouteKind::page, {}, [](shell::ScreenContext&) {
+      return std::make_unique<shell::views::PlainWidgetScreen>(
+          "RestoreStep", [] { return restorePanel(model(SyncProvider::dropbox)); });
+    }));
+    dialog.emplace(
+        shell.navigator().push(shell::RouteKind::dialog, {}, [](shell::ScreenContext& context) {
+          shell::ConfirmationDialog question{kRestoreBiometricTitle, restoreBiometricText(2),
+                                             "Nein", "Ja"};
+          return std::make_unique<shell::views::PlainWidgetScreen>("ConfirmationDialog", [&] {
+            return shell::views::buildConfirmationDialog(context, question);
+          });
+        }));
+  }
+  brimlode::testing::VirtualClock clock;
+  shell::RouteTable routes;
+  shell::views::WindowShell shell;
+  std::optional<platform::Task<shell::Navigator::Result>> page;
+  std::optional<platform::Task<shell::Navigator::Result>> dialog;
+};
+
+const GalleryRegistration question{
+    {"setup-restore-biometric-question", 480, 720, [](Gtk::Window& window) {
+       return GalleryScene{nullptr, nullptr, std::make_shared<QuestionStage>(window)};
+     }}};
 
 }  // namespace
 }  // namespace brimlode::cloud::views::gallery
