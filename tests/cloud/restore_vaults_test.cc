@@ -174,6 +174,8 @@ TEST_F(OwnCloudRestoreTest, AWrongPasswordKeepsTheFilesAndTheRightOneThenOpensTh
   runFlow();
   EXPECT_EQ(screen_.error, std::nullopt);
   EXPECT_EQ(vault_.state(), core::VaultState::unlocked);
+  // The second restore found the first one's file at its path and kept it.
+  EXPECT_EQ(testing::readFileText(core::vaultFilePath("default").string() + ".backup"), texts[0]);
 }
 
 TEST_F(OwnCloudRestoreTest, YesToBiometricsTurnsItOnWithTheKeysOfBothVaults) {
