@@ -7,6 +7,7 @@
 #include "app/toolkit_language.h"
 #include "app/updater_extension.h"
 #include "cloud/sync_now_quietly.h"
+#include "cloud/views/cloud_account_pages.h"
 #include "cloud/views/restore_pages.h"
 #include "data_tools/views/data_tools_pages.h"
 #include "platform/window/engine_callback_errors.h"
@@ -33,6 +34,8 @@ const shell::views::ShellExtensions& collectedExtensions() {
     addUpdater(collected);
     data_tools::views::addDataToolsPages(collected);
     sharing::views::addSharingPages(collected);
+    // After sharing: "Tresor löschen" is the last tab of "Passwort vergessen?".
+    cloud::views::addCloudAccountScreens(collected);
     vault_ui::views::addVaultScreens(collected);
     // Last: the home screen copies the pages the subsystems registered before.
     shell::views::addShellPages(collected);

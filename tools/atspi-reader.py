@@ -5,8 +5,8 @@
       prints every text shown (labels, buttons with their descriptions, text fields), one a line,
       in tree order
   atspi-reader.py press LABEL [--app NAME] [--timeout S]
-      presses the shown button (also a toggle or check box) whose label is LABEL; exit status 1
-      when there is none or it is insensitive
+      presses the shown button (also a toggle or check box) whose label is LABEL, or selects the
+      shown tab of that title; exit status 1 when there is none or it is insensitive
   atspi-reader.py type LABEL TEXT [--app NAME] [--timeout S]
       puts TEXT into the shown text field named LABEL, replacing what it held
   atspi-reader.py activate LABEL [--app NAME] [--timeout S]
@@ -102,6 +102,10 @@ def do_action(accessible, name):
 
 def press(application, label):
     for accessible in walk(application):
+        if accessible.getRole() == pyatspi.ROLE_PAGE_TAB and accessible.name == label:
+            tabs = accessible.parent
+            if tabs.querySelection().selectChild(accessible.getIndexInParent()):
+                return 0
         if accessible.getRole() in BUTTON_ROLES and accessible.name == label:
             if not accessible.getState().contains(pyatspi.STATE_SENSITIVE):
                 print(f"the button {label!r} is insensitive", file=sys.stderr)

@@ -17,6 +17,11 @@ BusyButton::BusyButton(const std::string& text) : label_(text) {
   spinner_.set_no_show_all(true);
 }
 
+void BusyButton::setLabel(const std::string& text) {
+  label_.set_text(text);
+  get_accessible()->set_name(text);
+}
+
 void BusyButton::setBusy(bool busy) {
   label_.set_visible(!busy);
   spinner_.set_visible(busy);

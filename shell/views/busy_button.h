@@ -17,6 +17,7 @@ class BusyButton final : public Gtk::Button {
 
   // The owner decides the sensitivity.
   void setBusy(bool busy);
+  void setLabel(const std::string& text);
 
  private:
   Gtk::Box content_;
