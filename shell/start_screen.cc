@@ -12,7 +12,7 @@ StartPage chooseStartPage(VaultState state, bool hasVaultData, std::optional<Sta
   if (state == VaultState::uninitialized) return StartPage::setupWizard;
   // The wizard stays while a vault it made or restored opens, and when a restored vault did not
   // open (a wrong password): it shows that itself and the user tries again there.
-  if ((state == VaultState::loading || state == VaultState::locked) &&
+  if ((state == VaultState::loading || state == VaultState::locked || state == VaultState::error) &&
       shown == StartPage::setupWizard) {
     return StartPage::setupWizard;
   }

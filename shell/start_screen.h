@@ -17,8 +17,8 @@ enum class StartPage { home, setupWizard, unlock, progress };
 
 // The page for the vault's state. `shown` is the page on screen before: a vault that is being
 // created goes from uninitialized through loading, and vaults restored from the cloud through
-// locked and loading; the wizard then stays, since it shows its own progress and must keep its
-// input and its failure notice.
+// locked and loading to unlocked or, with a wrong password, error; the wizard then stays, since it
+// shows its own progress and must keep its input and its failure notice.
 StartPage chooseStartPage(core::VaultState state, bool hasVaultData,
                           std::optional<StartPage> shown);
 

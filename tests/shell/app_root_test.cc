@@ -203,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       false, "SetupWizard"},
         StartPageCase{"LockedAfterUninitialized", VaultState::uninitialized, VaultState::locked,
                       false, "SetupWizard"},
+        StartPageCase{"ErrorAfterUninitialized", VaultState::uninitialized, VaultState::error,
+                      false, "SetupWizard"},
         StartPageCase{"LoadingAfterLocked", VaultState::locked, VaultState::loading, false,
                       "progress"},
         StartPageCase{"LoadingAfterError", VaultState::error, VaultState::loading, false,
