@@ -7,11 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/restore_step.h"
 #include "cloud/restore_vaults.h"
 #include "tests/cloud/restore_fixture.h"
 #include "tests/fakes/fake_cloud_test.h"
 #include "tests/fakes/fake_drive_test.h"
 #include "tests/fakes/fake_dropbox.h"
+#include "tests/fakes/recording_screen_context.h"
 
 namespace brimlode::cloud {
 namespace {
@@ -205,6 +207,39 @@ TEST_F(OwnCloudRestoreTest, YesToBiometricsTurnsItOnWithTheKeysOfBothVaults) {
   ASSERT_TRUE(loaded.has_value());
   testing::runUntilComplete(vault_.unlockWithStoredKeys(std::move(*loaded)));
   EXPECT_EQ(vault_.state(), core::VaultState::unlocked);
+}
+
+TEST_F(OwnCloudRestoreTest, TheStepShowsTheSignedInOwnCloudConnectedAndFollowsTheSyncService) {
+  testing::RecordingScreenContext page;
+  int backs = 0;
+  RestoreStep step(page.context(), sync_,
+                   {.password = [] { return platform::SecretBytes(); }, .clearPassword = [] {}},
+                   [&] { ++backs; });
+  int changes = 0;
+  platform::Subscription watch = step.addListener([&] { ++changes; });
+
+  RestoreStepModel shown = step.model();
+  std::vector<std::string> names;
+  for (const RestoreProviderTile& tile : shown.tiles) {
+    names.push_back(tile.name);
+    EXPECT_EQ(tile.connected, tile.provider == core::SyncProvider::pellix) << tile.name;
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Dropbox", "Google Drive", "OneDrive", "Pellix Cloud"}));
+  EXPECT_TRUE(shown.showsPasswordForm);
+  EXPECT_FALSE(shown.waitsForBrowser);
+  // The connected card opens nothing; another provider's card starts its sign-in.
+  step.tapProvider(core::SyncProvider::pellix);
+  testing::drainMainContext();
+  EXPECT_TRUE(page.navigation.empty());
+  step.tapProvider(core::SyncProvider::onedrive);
+  waitUntil([&] { return step.model().waitsForBrowser; });
+  EXPECT_GT(changes, 0);
+
+  step.setRestoreError("Kein Tresor in der Cloud gefunden.");
+  step.back();
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(step.model().restoreError, std::nullopt);
 }
 
 TEST(RestoreBiometricTextTest, OneVaultIsAskedAboutAloneSeveralWithTheirCount) {
