@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` are the two set-up commands.
-.PHONY: run test deps build-release build-ci bench format screenshots fuzz fuzz-deps
+.PHONY: run test deps build-release build-ci bench format screenshots fuzz fuzz-deps install-desktop
 
 JOBS ?= $(shell nproc)
 # How long `make fuzz` runs each fuzz target.
@@ -18,6 +18,10 @@ build-ci: deps
 
 run: build-release
 	bash tools/run-program.sh build/release
+
+# The desktop entry of the release bundle, as the handler of "brimlode:" links.
+install-desktop: build-release
+	bash tools/install-desktop.sh build/release
 
 test: build-ci
 	bash tools/test-session.sh ctest --preset ci -j $(JOBS)

@@ -130,6 +130,7 @@ platform::Task<std::unique_ptr<RunningApp>> runStartup(
       window, objects.services, *app->brightness, app->routes, extensions.startPages,
       extensions.navigationObserver);
   app->root->root().wrapWithActivityListener(engineActivity());
+  if (host.links != nullptr) app->root->root().initState(*host.links);
   host.run(app->root->widget());
   co_return app;
 }

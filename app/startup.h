@@ -9,6 +9,7 @@
 #include "app/app_objects.h"
 #include "app/desktop_host.h"
 #include "platform/async/task.h"
+#include "shell/deep_link_source.h"
 #include "shell/platform_brightness.h"
 #include "shell/route_table.h"
 #include "shell/views/app_root_view.h"
@@ -24,6 +25,8 @@ struct StartupHost {
   std::function<void(Gtk::Widget& root)> run;
   // The desktop window and tray over the host's plug-ins; none leaves step 9 out.
   std::function<std::unique_ptr<DesktopParts>(AppObjects& objects)> createDesktop;
+  // Where links reach the program (it must outlive the root); none: the root takes no links.
+  shell::DeepLinkSource* links = nullptr;
 };
 
 // The launcher's window and the engine's view.

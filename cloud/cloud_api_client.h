@@ -87,6 +87,11 @@ class CloudApiClient final : public SyncBackend {
   // One DELETE "/auth/account" (after a 401 one refresh and one more), then the local sign-out.
   platform::Task<void> deleteAccount(platform::SecretBytes password);
 
+  // POST "/feedback" {"type", "text", "appVersion", "deviceInfo"} (cloud_feedback.cc); only 201
+  // succeeds, any other answer is PellixCloudException with cloudErrorMessage. Needs a session.
+  platform::Task<void> submitFeedback(std::string appVersion, std::string deviceInfo,
+                                      std::string text, std::string type);
+
   // Throws PellixCloudException "Nicht bei Pellix Cloud angemeldet." without a session.
   void requireSession() const;
   bool isConnected() const override { return loggedIn_ && accessToken_.has_value(); }

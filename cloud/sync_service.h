@@ -99,7 +99,7 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   // The deep link that ends a drive sign-in ("brimlode://oauth/<provider>?code=..&state=..").
   // True when the code was exchanged and the drive became the provider; false with the reason
   // in lastError otherwise.
-  platform::Task<bool> handleOAuthCallback(std::string link);
+  platform::Task<bool> handleOAuthCallback(std::string link) override;
 
   // The vault service the runs work on (start-up connects the two).
   void attachVault(core::VaultService& vault) { vault_ = &vault; }

@@ -2,11 +2,15 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "core/records/enumerations.h"
+#include "platform/async/liveness_token.h"
+#include "platform/http/maker_hosts.h"
 #include "platform/subscription.h"
 #include "shell/app_services.h"
+#include "shell/deep_link_source.h"
 #include "shell/navigator.h"
 #include "shell/selective_watch.h"
 
@@ -18,7 +22,8 @@ using UserActivitySource = std::function<platform::Subscription(std::function<vo
 
 // The root of the screen tree, apart from its widgets: the application's name and locale, the
 // services every screen looks up, what happens on screen when a vault locks, the activity hook of
-// the auto-lock and the navigator's one observer slot.
+// the auto-lock, the navigator's one observer slot and the deep links (a drive sign-in's redirect,
+// an invitation).
 class AppRoot {
  public:
   static constexpr std::string_view kApplicationName = "Brimlode";
@@ -41,16 +46,34 @@ class AppRoot {
   // The one navigation observer (the crash reporter's); a new one replaces the old.
   void setNavigationObserver(NavigationListener observer);
 
+  // Takes the program's link source, once (a second is a logic error), and acts on its initial
+  // link and on every link that arrives. `webHost` is the cloud's web host, whose https links
+  // count beside the program's own scheme. The source must outlive the root.
+  void initState(DeepLinkSource& links, std::string webHost = platform::cloudApiHost());
+  // A drive sign-in's redirect goes to the sync service; a well-formed invitation opens
+  // "/sharing" with its code; every other link is ignored.
+  void handleDeepLink(const std::string& link);
+  // After a sign-in's callback: a success while unlocked starts a sync run and leaves the sync
+  // page directly on the start screen; a success otherwise brings back the start screen alone.
+  void afterOAuthCallback(bool result, SyncServiceAccess& sync, core::VaultService& vault);
+
  private:
   // A vault that stops being unlocked (or stops opening) takes every page and dialog above the
   // start screen with it, so that nothing of its content stays on screen over the unlock screen.
   void onVaultStateChanged(core::VaultState before, core::VaultState now);
+  void initDeepLinks();
+  platform::Task<void> askForInitialLink();
+  platform::Task<void> finishOAuthSignIn(std::string link);
 
   AppServices services_;
   Navigator& navigator_;
   SelectiveWatch<core::VaultState> stateWatch_;
   platform::Subscription activity_;
   platform::Subscription observer_;
+  DeepLinkSource* linkSource_ = nullptr;
+  std::string webHost_;
+  platform::Subscription linkSubscription_;
+  platform::LivenessToken alive_;
 };
 
 }  // namespace brimlode::shell

@@ -58,10 +58,15 @@ std::string_view environment(const char* name) {
 
 }  // namespace
 
+std::optional<std::string> distributionName(const OsReleaseFiles& files) {
+  std::optional<std::string> name = releaseValue(files.osRelease, "PRETTY_NAME");
+  if (!name) name = releaseValue(files.lsbRelease, "DISTRIB_DESCRIPTION");
+  return name;
+}
+
 std::string operatingSystemVersion(const OsReleaseFiles& files) {
   try {
-    std::optional<std::string> name = releaseValue(files.osRelease, "PRETTY_NAME");
-    if (!name) name = releaseValue(files.lsbRelease, "DISTRIB_DESCRIPTION");
+    std::optional<std::string> name = distributionName(files);
     return name ? "Linux " + *name : "Linux";
   } catch (...) {
     return "linux";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace brimlode::shell {
@@ -10,6 +11,11 @@ struct OsReleaseFiles {
   std::filesystem::path osRelease{"/etc/os-release"};
   std::filesystem::path lsbRelease{"/etc/lsb-release"};
 };
+
+// The distribution's name: PRETTY_NAME of the os-release file, else DISTRIB_DESCRIPTION of the
+// LSB file; none without either. Values are unquoted, never evaluated. Throws
+// platform::FileSystemError when a file that is there cannot be read.
+std::optional<std::string> distributionName(const OsReleaseFiles& files = {});
 
 // "Linux " + the distribution's name (PRETTY_NAME of the os-release file, else DISTRIB_DESCRIPTION
 // of the LSB file), or just "Linux" without either. Values are unquoted, never evaluated. "linux"

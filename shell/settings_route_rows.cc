@@ -18,12 +18,14 @@ struct RouteRow {
 constexpr RouteRow kRouteRows[] = {
     {SettingsRowPlace::vaultSharing, "/sharing", "system-users-symbolic", "Vault-Sharing"},
     {SettingsRowPlace::syncSetup, "/sync", "emblem-synchronizing-symbolic", "Sync einrichten"},
+    {SettingsRowPlace::feedback, "/feedback", "mail-send-symbolic", "Feedback senden"},
 };
 
 std::string routeRowSubtitle(const SettingsScreen& page, SettingsRowPlace place) {
   if (place == SettingsRowPlace::vaultSharing) {
     return vaultSharingSubtitle(page.services().vault.currentVault());
   }
+  if (place == SettingsRowPlace::feedback) return "Bug melden, Feature vorschlagen";
   return "Lokal / Pellix / Dropbox / OneDrive";
 }
 

@@ -7,9 +7,9 @@
 
 namespace brimlode::shell {
 
-// The rows that open a subsystem's page, "Vault-Sharing" ("/sharing") and "Sync einrichten"
-// ("/sync"), for those of the pages that `registeredRoutes` names; a page nobody registered has
-// no row.
+// The rows that open a subsystem's page, "Vault-Sharing" ("/sharing"), "Sync einrichten"
+// ("/sync") and "Feedback senden" ("/feedback"), for those of the pages that `registeredRoutes`
+// names; a page nobody registered has no row.
 std::vector<SettingsRowRegistration> settingsRouteRows(
     const std::vector<std::string>& registeredRoutes);
 

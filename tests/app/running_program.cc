@@ -61,14 +61,31 @@ RunningProgram::Outcome RunningProgram::vaultFixture(const std::vector<std::stri
   return runToEnd(options);
 }
 
-void RunningProgram::start() {
+ChildProcess::Options RunningProgram::programOptions(
+    const std::vector<std::string>& arguments) const {
   ChildProcess::Options options;
   options.argv = {fs::path(BRIMLODE_BUNDLE_DIR) / "pellix_installer"};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.environment = environment();
   if (!display_.empty()) options.environment.emplace_back("DISPLAY", display_);
   options.environment.insert(options.environment.end(), extraEnvironment_.begin(),
                              extraEnvironment_.end());
-  program_ = std::make_unique<ChildProcess>(options);
+  return options;
+}
+
+RunningProgram::Outcome RunningProgram::runInHome(const std::vector<std::string>& argv) const {
+  ChildProcess::Options options = programOptions({});
+  options.argv = argv;
+  return runToEnd(options);
+}
+
+void RunningProgram::start(const std::vector<std::string>& arguments) {
+  program_ = std::make_unique<ChildProcess>(programOptions(arguments));
+}
+
+std::unique_ptr<ChildProcess> RunningProgram::startAnother(
+    const std::vector<std::string>& arguments) const {
+  return std::make_unique<ChildProcess>(programOptions(arguments));
 }
 
 void RunningProgram::kill() {

@@ -34,13 +34,18 @@ class RunningProgram {
   std::filesystem::path documents() const { return home() / "Dokumente"; }
 
   Outcome vaultFixture(const std::vector<std::string>& arguments);
+  // A tool (argv[0] its path) run to its end in the program's home and on its display.
+  Outcome runInHome(const std::vector<std::string>& argv) const;
   // The program's display instead of the session's (a private one with a window manager).
   void setDisplay(std::string display) { display_ = std::move(display); }
   // A variable of the program's environment beside the ones of its home.
   void addEnvironment(std::string name, std::string value) {
     extraEnvironment_.emplace_back(std::move(name), std::move(value));
   }
-  void start();
+  // Starts the program with `arguments` after its name.
+  void start(const std::vector<std::string>& arguments = {});
+  // A later start of the program in the same home and session beside the running one.
+  std::unique_ptr<ChildProcess> startAnother(const std::vector<std::string>& arguments) const;
   pid_t pid() const { return program_->pid(); }
   // Ends the program at once, as a crash or a kill would.
   void kill();
@@ -63,6 +68,7 @@ class RunningProgram {
 
  private:
   std::vector<std::pair<std::string, std::string>> environment() const;
+  ChildProcess::Options programOptions(const std::vector<std::string>& arguments) const;
 
   int sessionLock_;
   TempDir home_;

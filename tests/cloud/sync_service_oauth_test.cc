@@ -4,12 +4,14 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <glib.h>
 
 #include "cloud/oauth_pkce.h"
 #include "cloud/sync_service.h"
+#include "shell/deep_link.h"
 #include "tests/fakes/browser_link_opener.h"
 #include "tests/fakes/fake_drive_test.h"
 #include "tests/fakes/fake_dropbox.h"
@@ -141,6 +143,19 @@ TEST_F(SyncServiceOAuthTest, ASignInAtDropboxConnectsItAsTheProvider) {
   EXPECT_EQ(testing::readAllTexts(store_).size(), 2u);
   EXPECT_TRUE(testing::readText(store_, kDropboxAccessTokenKey));
   EXPECT_TRUE(testing::readText(store_, kDropboxRefreshTokenKey));
+}
+
+TEST_F(SyncServiceOAuthTest, TheProvidersWebRedirectAsADeepLinkSignsIn) {
+  const std::string relayed = signInAtDropbox();
+  // The provider's redirect itself, as the desktop hands it over when the relay page is skipped.
+  const std::string web =
+      "https://" + browser_.relayHost() + "/oauth/dropbox?" + relayed.substr(relayed.find('?') + 1);
+  const shell::DeepLinkAction action = shell::classifyDeepLink(web, browser_.relayHost());
+  const auto* oauth = std::get_if<shell::OAuthRedirectLink>(&action);
+  ASSERT_NE(oauth, nullptr);
+  EXPECT_EQ(oauth->link, relayed);
+  EXPECT_TRUE(callback(oauth->link));
+  EXPECT_EQ(sync_->activeProvider(), core::SyncProvider::dropbox);
 }
 
 TEST_F(SyncServiceOAuthTest, AWrongStateDropsTheSignIn) {

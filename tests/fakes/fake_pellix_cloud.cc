@@ -105,6 +105,9 @@ void FakePellixCloud::addAccountRoutes() {
   route(
       "POST", "/api/auth/reset/request",
       [](const FakeRequest&) { return json(202, nlohmann::json::object()); }, false);
+  route("POST", "/api/feedback", [](const FakeRequest&) {
+    return json(201, {{"message", "Feedback received"}});
+  });
 }
 
 void FakePellixCloud::addVaultRoutes() {

@@ -45,7 +45,8 @@ struct FakeRequest {
 // "/api/auth/login" (200 with a new session, else 401 {"code":"invalid_credentials"}, counted),
 // PUT "/api/auth/email" (checks the current password, ends the account's other sessions, new
 // tokens), DELETE "/api/auth/account" (reads {"password"}; 204, or 403 for a wrong one), POST
-// "/api/auth/reset/request" (202). New sessions get tokens from the same count as rotations.
+// "/api/auth/reset/request" (202), POST "/api/feedback" (201). New sessions get tokens from the
+// same count as rotations.
 class FakePellixCloud {
  public:
   using Handler = std::function<ScriptedAnswer(const FakeRequest&)>;

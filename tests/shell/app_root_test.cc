@@ -35,6 +35,33 @@ using core::VaultState;
 
 using brimlode::testing::CountingSync;
 
+// The program's link source as a test drives it: its initial link (or failure) and the links it
+// delivers while the root runs.
+class FakeLinkSource final : public DeepLinkSource {
+ public:
+  platform::Task<std::optional<std::string>> initialLink() override {
+    if (initialFails) throw std::runtime_error("no link channel");
+    co_return initial;
+  }
+  platform::Subscription listen(std::function<void(const std::string&)> onLink,
+                                std::function<void(const std::string&)> onError) override {
+    onLink_ = std::move(onLink);
+    onError_ = std::move(onError);
+    return platform::Subscription([this] { onLink_ = nullptr; });
+  }
+
+  void deliver(const std::string& link) { onLink_(link); }
+  void fail(const std::string& error) { onError_(error); }
+  bool listening() const { return static_cast<bool>(onLink_); }
+
+  std::optional<std::string> initial;
+  bool initialFails = false;
+
+ private:
+  std::function<void(const std::string&)> onLink_;
+  std::function<void(const std::string&)> onError_;
+};
+
 // A page of the start screen that says which it is; the test counts how often each was built.
 struct TestPages {
   StartPageFactory factory(const std::string& name) {
@@ -356,6 +383,130 @@ TEST_F(AppRootTest, AThemeChangeRepaintsTheRunningRootAtOnce) {
 TEST_F(AppRootTest, TheRootNamesTheApplication) {
   startRoot();
   EXPECT_STREQ(g_get_application_name(), "Brimlode");
+}
+
+// Deep links: the root over the fake link source, with "/sharing" and "/sync" pages that say
+// which argument they were given.
+class AppRootDeepLinkTest : public AppRootTest {
+ protected:
+  static constexpr char kWebHost[] = "cloud.example.test";
+
+  void SetUp() override {
+    AppRootTest::SetUp();
+    for (const char* name : {"/sharing", "/sync"}) {
+      routes_.registerPage(name, [this, name](ScreenContext&, const std::any& argument) {
+        const auto* code = std::any_cast<std::string>(&argument);
+        opened_.push_back(std::string(name) + (code != nullptr ? " " + *code : ""));
+        return std::make_unique<PlainWidgetScreen>(name, [] {
+          auto* label = Gtk::make_managed<Gtk::Label>("Seite");
+          label->show();
+          return label;
+        });
+      });
+    }
+  }
+  void startWithLinks() {
+    startRoot();
+    root_->root().initState(links_, kWebHost);
+    brimlode::testing::drainMainContext();
+  }
+  void deliver(const std::string& link) {
+    links_.deliver(link);
+    brimlode::testing::drainMainContext();
+  }
+  std::vector<std::string> stack() {
+    std::vector<std::string> names;
+    for (size_t i = 1; i < navigator().depth(); ++i) names.push_back(routeName(&navigator().at(i)));
+    return names;
+  }
+
+  FakeLinkSource links_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(AppRootDeepLinkTest, AnInvitationOpensSharingWithItsCodeEachTimeAndOtherLinksNothing) {
+  createVault();
+  startWithLinks();
+  for (const char* ignored :
+       {"brimlode://other/ABCD-EFGH-IJKL-MNOP", "brimlode://invite/ABCD-EFGH-IJKL",
+        "https://cloud.example.test.evil/invite/ABCD-EFGH-IJKL-MNOP",
+        "https://cloud.example.test/invite"}) {
+    deliver(ignored);
+  }
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(sync_.callbacks.empty());
+
+  deliver("brimlode://invite/AbCd-EfGh-1234-5678");
+  deliver("https://cloud.example.test/invite/AbCd-EfGh-1234-5678");
+
+  EXPECT_EQ(opened_, (std::vector<std::string>{"/sharing AbCd-EfGh-1234-5678",
+                                               "/sharing AbCd-EfGh-1234-5678"}));
+  EXPECT_EQ(stack(), (std::vector<std::string>{"/sharing", "/sharing"}));
+}
+
+TEST_F(AppRootDeepLinkTest, ASignInThatFailsChangesNothing) {
+  createVault();
+  startWithLinks();
+  Glib::RefPtr<Gtk::Entry> field = pushPageWithText(RouteKind::page);
+  const int runs = sync_.runs;
+
+  deliver("https://cloud.example.test/oauth/dropbox?code=A&state=B");
+
+  EXPECT_EQ(sync_.callbacks, std::vector<std::string>{"brimlode://oauth/dropbox?code=A&state=B"});
+  EXPECT_EQ(sync_.runs, runs);
+  EXPECT_EQ(navigator().depth(), 2u);
+  EXPECT_EQ(field->get_text(), "Geheime Notiz");
+}
+
+TEST_F(AppRootDeepLinkTest, ASignInWhileUnlockedSyncsOnceAndLeavesTheSyncPageOnTheStartScreen) {
+  createVault();
+  startWithLinks();
+  pushPageWithText(RouteKind::page);
+  pushPageWithText(RouteKind::dialog);
+  sync_.callbackResult = true;
+  const int runs = sync_.runs;
+
+  deliver("brimlode://oauth/dropbox?code=A&state=B");
+
+  EXPECT_EQ(sync_.runs, runs + 1);
+  EXPECT_EQ(stack(), std::vector<std::string>{"/sync"});
+  EXPECT_EQ(shownPage(), "HomeScaffold");
+}
+
+TEST_F(AppRootDeepLinkTest, ASignInWhileLockedBringsBackTheStartScreenWithoutASync) {
+  createVault();
+  vault_.lockAll();
+  startWithLinks();
+  pushPageWithText(RouteKind::page);
+  sync_.callbackResult = true;
+  const int runs = sync_.runs;
+
+  deliver("brimlode://oauth/gdrive?code=A&state=B");
+
+  EXPECT_EQ(sync_.runs, runs);
+  EXPECT_TRUE(stack().empty());
+  EXPECT_EQ(shownPage(), "UnlockScreen");
+}
+
+TEST_F(AppRootDeepLinkTest, TheInitialLinkIsActedOnAndTheStreamOutlivesErrors) {
+  createVault();
+  links_.initial = "brimlode://invite/ABCD-EFGH-IJKL-MNOP";
+  startWithLinks();
+  EXPECT_EQ(opened_, std::vector<std::string>{"/sharing ABCD-EFGH-IJKL-MNOP"});
+
+  links_.fail("broken pipe");
+  deliver("brimlode://invite/WXYZ-EFGH-IJKL-MNOP");
+  EXPECT_EQ(opened_.back(), "/sharing WXYZ-EFGH-IJKL-MNOP");
+  EXPECT_THROW(root_->root().initState(links_, kWebHost), std::logic_error);
+}
+
+TEST_F(AppRootDeepLinkTest, AFailedInitialLinkLeavesTheStreamRunning) {
+  createVault();
+  links_.initialFails = true;
+  startWithLinks();
+  EXPECT_TRUE(links_.listening());
+  deliver("brimlode://invite/ABCD-EFGH-IJKL-MNOP");
+  EXPECT_EQ(opened_, std::vector<std::string>{"/sharing ABCD-EFGH-IJKL-MNOP"});
 }
 
 }  // namespace

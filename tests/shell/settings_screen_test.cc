@@ -449,17 +449,24 @@ TEST_F(SettingsScreenTest, TheAutofillRowFollowsTheBridgeAndOpensItsDialog) {
 }
 
 TEST_F(SettingsScreenTest, RouteRowsComeWithTheirPagesAndOpenThem) {
-  screen_.routes.registerPage("/sharing", [](ScreenContext&, const std::any&) {
-    return std::make_unique<brimlode::testing::RecordingScreenContext::Screen>();
-  });
+  for (const char* route : {"/sharing", "/feedback"}) {
+    screen_.routes.registerPage(route, [](ScreenContext&, const std::any&) {
+      return std::make_unique<brimlode::testing::RecordingScreenContext::Screen>();
+    });
+  }
   page_.emplace(screen_.context(),
-                SettingsScreenOptions{.registrations = settingsRouteRows({"/sharing", "/other"})},
+                SettingsScreenOptions{.registrations =
+                                          settingsRouteRows({"/sharing", "/feedback", "/other"})},
                 SettingsScreen::ViewHooks{});
   EXPECT_EQ(page_->rows().at(Place::syncSetup), nullptr);
   EXPECT_EQ(subtitle(Place::vaultSharing), "Tresor mit anderen teilen");
+  EXPECT_EQ(page_->rows().at(Place::feedback)->title, "Feedback senden");
+  EXPECT_EQ(subtitle(Place::feedback), "Bug melden, Feature vorschlagen");
   activate(Place::vaultSharing);
   drainMainContext();
-  EXPECT_EQ(screen_.navigation, (std::vector<std::string>{"push /sharing"}));
+  activate(Place::feedback);
+  drainMainContext();
+  EXPECT_EQ(screen_.navigation, (std::vector<std::string>{"push /sharing", "push /feedback"}));
 
   core::VaultMeta shared{.name = "Team", .isShared = true, .role = "owner"};
   EXPECT_EQ(vaultSharingSubtitle(shared), "Geteilter Tresor • Besitzer");

@@ -31,10 +31,14 @@ Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Window& window) {
       frames, "after-paint",
       G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
       &painted);
-  gdk_frame_clock_request_phase(frames, GDK_FRAME_CLOCK_PHASE_LAYOUT);
-  brimlode::testing::iterateMainContextUntil(&painted);
+  // Twice: a text view measures its lines after the first layout and asks for a second one.
+  for (int frame = 0; frame < 2; ++frame) {
+    painted = false;
+    gdk_frame_clock_request_phase(frames, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    brimlode::testing::iterateMainContextUntil(&painted);
+    brimlode::testing::drainMainContext();
+  }
   g_signal_handler_disconnect(frames, handler);
-  brimlode::testing::drainMainContext();
   const int width = window.get_allocated_width();
   const int height = window.get_allocated_height();
   auto image = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);

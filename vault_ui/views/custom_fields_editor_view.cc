@@ -12,9 +12,9 @@
 #include "shell/app_theme.h"
 #include "shell/navigator.h"
 #include "shell/shared_ui_helpers.h"
+#include "shell/views/text_limits.h"
 #include "shell/views/widget_screen.h"
 #include "vault_ui/custom_field_kinds.h"
-#include "vault_ui/views/text_limits.h"
 #include "vault_ui/views/vault_screen_css.h"
 #include "vault_ui/views/widget_helpers.h"
 
@@ -282,7 +282,7 @@ void CustomFieldRowView::buildValue() {
   if (value_) value_->set_text("");
   value_.reset();
   if (note_) {
-    wipeTextBuffer(note_->get_buffer());
+    shell::views::wipeTextBuffer(note_->get_buffer());
     column_.remove(*note_);
   }
   note_.reset();
@@ -297,7 +297,7 @@ void CustomFieldRowView::buildValue() {
     note_->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
     note_->set_size_request(-1, 44);
     note_->get_accessible()->set_name(kind.valueHint);
-    limitTextBuffer(note_->get_buffer(), kind.maxLength);
+    shell::views::limitTextBuffer(note_->get_buffer(), kind.maxLength);
     note_->get_buffer()->set_text(field_.value);
     note_->get_buffer()->signal_changed().connect(handOn);
     // In the vertical column: a wrapping text view in a horizontal box keeps the layout from
@@ -391,7 +391,7 @@ void CustomFieldRowView::wipe() {
   updating_ = true;
   label_.set_text("");
   if (value_) value_->set_text("");
-  if (note_) wipeTextBuffer(note_->get_buffer());
+  if (note_) shell::views::wipeTextBuffer(note_->get_buffer());
   updating_ = false;
 }
 

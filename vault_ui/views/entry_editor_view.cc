@@ -10,8 +10,8 @@
 #include "shell/navigator.h"
 #include "shell/views/centered_page_body.h"
 #include "shell/views/error_placeholder.h"
+#include "shell/views/text_limits.h"
 #include "vault_ui/views/category_chip.h"
-#include "vault_ui/views/text_limits.h"
 #include "vault_ui/views/vault_screen_css.h"
 #include "vault_ui/views/widget_helpers.h"
 
@@ -91,7 +91,7 @@ void EntryEditorView::wipe() {
   refreshing_ = true;
   if (tags_ != nullptr) tags_->wipe();
   if (fields_ != nullptr) fields_->wipe();
-  if (notes_ != nullptr) wipeTextBuffer(notes_->get_buffer());
+  if (notes_ != nullptr) shell::views::wipeTextBuffer(notes_->get_buffer());
   shell::views::emptyTextFields(*root_);
   refreshing_ = false;
 }
@@ -305,7 +305,7 @@ Gtk::Widget* EntryEditorView::buildNotes() {
   notes_ = Gtk::make_managed<Gtk::TextView>();
   notes_->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   notes_->get_accessible()->set_name("Notizen");
-  limitTextBuffer(notes_->get_buffer(), kNotesMaxChars);
+  shell::views::limitTextBuffer(notes_->get_buffer(), kNotesMaxChars);
   notes_->get_buffer()->signal_changed().connect([this] {
     if (refreshing_) return;
     controller_->setText(EntryInput::notes, notes_->get_buffer()->get_text());

@@ -1,10 +1,10 @@
-#include "vault_ui/views/text_limits.h"
+#include "shell/views/text_limits.h"
 
 #include <glib.h>
 
 #include <string>
 
-namespace brimlode::vault_ui::views {
+namespace brimlode::shell::views {
 
 namespace {
 
@@ -42,4 +42,4 @@ void wipeTextBuffer(const Glib::RefPtr<Gtk::TextBuffer>& buffer) {
   buffer->set_text("");
 }
 
-}  // namespace brimlode::vault_ui::views
+}  // namespace brimlode::shell::views

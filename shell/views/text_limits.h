@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace brimlode::vault_ui::views {
+namespace brimlode::shell::views {
 
 // Keeps the buffer at most `maxChars` characters long: typing and pasting beyond it insert only
 // what still fits.
@@ -13,4 +13,4 @@ void limitTextBuffer(const Glib::RefPtr<Gtk::TextBuffer>& buffer, size_t maxChar
 // Empties the buffer, overwriting its text first.
 void wipeTextBuffer(const Glib::RefPtr<Gtk::TextBuffer>& buffer);
 
-}  // namespace brimlode::vault_ui::views
+}  // namespace brimlode::shell::views
