@@ -11,6 +11,7 @@
 #include "cloud/views/cloud_account_pages.h"
 #include "cloud/views/cloud_login_card_view.h"
 #include "cloud/views/cloud_pages.h"
+#include "cloud/views/restore_pages.h"
 #include "data_tools/views/data_tools_pages.h"
 #include "engine/app_environment.h"
 #include "platform/window/engine_callback_errors.h"
@@ -35,6 +36,7 @@ const shell::views::ShellExtensions& collectedExtensions() {
     collected.navigationObserver = shell::CrashReporter::instance().navigatorObserver();
     collected.syncNowQuietly = &cloud::syncNowQuietly;
     addBrowserBridge(collected);
+    cloud::views::addRestoreStep(collected);
     addUpdater(collected);
     addCloudFeedback(collected);
     cloud::views::addCloudPages(collected, cloud::views::cloudLoginCardHook());

@@ -34,6 +34,9 @@ namespace brimlode::cloud {
 
 // The preference that keeps the chosen sync provider by its name.
 inline constexpr char kSyncActiveProviderPreference[] = "sync_active_provider";
+// Set while the local registry was made by a restore that could not read the remote one: it holds
+// fallback names, so it must not replace the remote registry before that has been read.
+inline constexpr char kRegistryUploadHeldPreference[] = "sync_registry_upload_held";
 
 // The one sync service: the provider and its back-end, the sync runs after a change (2 s
 // debounce), at unlock and on demand, the runs of the other open vaults, the registry upload, and
@@ -63,6 +66,10 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
            (vault_ == nullptr || !vault_->v2MigrationRunning());
   }
   const std::optional<std::string>& errorMessage() const { return lastError_; }
+  // A failure of a step outside the runs (the restore's registry read): the error text, notified.
+  void reportError(std::string message);
+  // The restore wrote a registry without the remote one (see kRegistryUploadHeldPreference).
+  void holdRegistryUploadUntilRemoteRead();
   const std::optional<int64_t>& lastSync() const { return lastSync_; }
   // A drive sign-in was started and its callback has not settled it.
   bool hasPendingAuthorization() const { return pkceVerifier_.has_value(); }
@@ -151,6 +158,9 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
                                                    std::string sharedVaultId);
   platform::Task<void> onVaultUnlocked(core::VaultService& vault) override;
   platform::Task<void> syncOtherVaults(core::VaultService& vault);
+  // Uploads the local registry. While it is held after a restore, the remote registry is read
+  // first: when that fails nothing is uploaded; otherwise the remote records replace the local
+  // ones of the same ids (keeping which vault is default) before the upload.
   platform::Task<void> uploadRegistry();
   // The vault service's manual sync: a run of the active vault with what it pulled applied.
   platform::Task<core::SyncResult> syncNow() override;
@@ -174,6 +184,8 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   // Starts the active vault's migration to the per-entry format without waiting, when the run of
   // `syncedVaultId` was that vault's own and it is a personal vault.
   void startV2Migration(const std::string& syncedVaultId);
+  // A held registry upload: whether it may go on, having taken the remote records over.
+  platform::Task<bool> releaseHeldRegistry(SyncBackend& backend);
   // The local text kept before a newer server version of a shared vault is taken.
   platform::Task<void> keepSharedConflictBackup(const std::string& fileText);
   // Applies what a run of the active vault pulled; the checksum is the one it compared.

@@ -1,4 +1,5 @@
 // The sync runs of SyncService and what it does with their results.
+#include <algorithm>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "core/envelope/vault_file.h"
 #include "core/records/exceptions.h"
 #include "core/storage/vault_registry.h"
+#include "core/storage/vault_storage.h"
 #include "platform/async/spawn.h"
 #include "platform/async/unhandled_exception.h"
 #include "platform/logger.h"
@@ -225,6 +227,8 @@ platform::Task<void> SyncService::uploadRegistry() {
   SyncBackend& backend = *backend_;
   std::exception_ptr failure;
   try {
+    const bool mayUpload = co_await releaseHeldRegistry(backend);
+    if (!mayUpload) co_return;
     std::vector<core::VaultMeta> records = co_await core::loadVaultRegistry();
     std::string text;
     if (records.empty()) co_return;
@@ -241,6 +245,65 @@ platform::Task<void> SyncService::uploadRegistry() {
     lastError_ = syncErrorMessage(failure);
     notify();
   }
+}
+
+namespace {
+
+// Under the registry lock: the local records of the ids the remote registry knows become the
+// remote ones; which vault is default stays as it is here.
+platform::Task<void> takeRemoteRecords(std::vector<core::VaultMeta> remote) {
+  std::vector<core::VaultMeta> records = co_await core::loadVaultRegistryHeld();
+  for (core::VaultMeta& record : records) {
+    auto found = std::find_if(remote.begin(), remote.end(),
+                              [&](const core::VaultMeta& other) { return other.id == record.id; });
+    if (found == remote.end()) continue;
+    const bool isDefault = record.isDefault;
+    record = *found;
+    record.isDefault = isDefault;
+  }
+  co_await core::writeVaultRegistryHeld(core::vaultDirectory(), std::move(records));
+}
+
+}  // namespace
+
+void SyncService::reportError(std::string message) {
+  lastError_ = std::move(message);
+  notify();
+}
+
+void SyncService::holdRegistryUploadUntilRemoteRead() {
+  try {
+    preferences_.setBool(kRegistryUploadHeldPreference, true);
+  } catch (...) {
+    logger().warning("Holding the registry upload failed: " +
+                     platform::describeException(std::current_exception()));
+  }
+}
+
+platform::Task<bool> SyncService::releaseHeldRegistry(SyncBackend& backend) {
+  if (!preferences_.getBool(kRegistryUploadHeldPreference).value_or(false)) co_return true;
+  std::optional<std::string> text;
+  std::exception_ptr failure;
+  try {
+    text = co_await backend.downloadRegistry();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    logger().warning("Registry upload held, the remote registry is still unread: " +
+                     platform::describeException(failure));
+    co_return false;
+  }
+  if (text) {
+    const std::vector<core::VaultMeta> remote = core::decodeVaultRegistry(*text);
+    platform::Task<void> taken =
+        core::registryLock().run([&remote] { return takeRemoteRecords(remote); });
+    co_await taken;
+    if (vault_ != nullptr) co_await vault_->adoptRegistryChange();
+  }
+  preferences_.remove(kRegistryUploadHeldPreference);
+  logger().info("Remote registry read again; the registry upload goes on");
+  co_return true;
 }
 
 platform::Task<core::SyncResult> SyncService::syncNow() {

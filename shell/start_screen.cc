@@ -10,7 +10,10 @@ using core::VaultState;
 StartPage chooseStartPage(VaultState state, bool hasVaultData, std::optional<StartPage> shown) {
   if (state == VaultState::unlocked && hasVaultData) return StartPage::home;
   if (state == VaultState::uninitialized) return StartPage::setupWizard;
-  if (state == VaultState::loading && shown == StartPage::setupWizard) {
+  // The wizard stays while a vault it made or restored opens, and when a restored vault did not
+  // open (a wrong password): it shows that itself and the user tries again there.
+  if ((state == VaultState::loading || state == VaultState::locked || state == VaultState::error) &&
+      shown == StartPage::setupWizard) {
     return StartPage::setupWizard;
   }
   if (state != VaultState::loading) return StartPage::unlock;

@@ -16,8 +16,9 @@ namespace brimlode::shell {
 enum class StartPage { home, setupWizard, unlock, progress };
 
 // The page for the vault's state. `shown` is the page on screen before: a vault that is being
-// created goes from uninitialized through loading, and the wizard then stays, since it shows its
-// own progress and must keep its input and its failure notice.
+// created goes from uninitialized through loading, and vaults restored from the cloud through
+// locked and loading to unlocked or, with a wrong password, error; the wizard then stays, since it
+// shows its own progress and must keep its input and its failure notice.
 StartPage chooseStartPage(core::VaultState state, bool hasVaultData,
                           std::optional<StartPage> shown);
 

@@ -1,7 +1,9 @@
-// The setup wizard of the running program in a home without vaults: skipping the recovery code,
-// and the recovery path with the copied words and their check.
+// The setup wizard of the running program in a home without vaults: the way to the restore from
+// the cloud, skipping the recovery code, and the recovery path with the copied words and their
+// check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -31,6 +33,23 @@ std::optional<std::string> recoveryState(RunningProgram& program) {
     if (line.starts_with("recovery-code ")) return line.substr(14);
   }
   return std::nullopt;
+}
+
+TEST(SetupProgramTest, TheWelcomeLeadsToTheRestoreFromTheCloudAndBack) {
+  RunningProgram program;
+  program.start();
+  press(program, "Tresor aus Cloud wiederherstellen");
+  ASSERT_TRUE(program.waitForText(
+      "Verbinde dich mit deinem Cloud-Anbieter um deinen bestehenden Tresor herunterzuladen.",
+      10s));
+  const std::vector<std::string> texts = program.shownTexts();
+  for (const char* provider : {"Dropbox", "Google Drive", "OneDrive", "Pellix Cloud"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), provider), texts.end()) << provider;
+  }
+  // Without a connected back-end there is no password to enter yet.
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Master-Passwort"), texts.end());
+  press(program, "Zurück");
+  EXPECT_TRUE(program.waitForText("Willkommen bei Brimlode", 10s));
 }
 
 TEST(SetupProgramTest, SkippingCreatesAVaultWithoutRecovery) {

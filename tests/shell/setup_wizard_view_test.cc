@@ -21,19 +21,7 @@ using brimlode::testing::runUntilComplete;
 
 constexpr char kPassword[] = "Sommer-Regen-2024!";
 
-// The first shown button below `root` that assistive technology reads as `name`.
-Gtk::Button* buttonNamed(Gtk::Widget& root, const std::string& name) {
-  if (auto* button = dynamic_cast<Gtk::Button*>(&root);
-      button != nullptr && button->get_is_drawable() && button->get_accessible()->get_name() == name) {
-    return button;
-  }
-  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
-    for (Gtk::Widget* child : container->get_children()) {
-      if (Gtk::Button* found = buttonNamed(*child, name)) return found;
-    }
-  }
-  return nullptr;
-}
+using testing::buttonNamed;
 
 // The wizard as the start screen shows it without a vault, on a device without biometrics.
 class SetupWizardViewTest : public brimlode::testing::ServicesWindowTest {

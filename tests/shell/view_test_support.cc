@@ -224,6 +224,20 @@ std::vector<Gtk::Widget*> widgetsNamed(Gtk::Widget& root, const std::string& nam
   return found;
 }
 
+Gtk::Button* buttonNamed(Gtk::Widget& root, const std::string& name) {
+  if (auto* button = dynamic_cast<Gtk::Button*>(&root);
+      button != nullptr && button->get_is_drawable() &&
+      button->get_accessible()->get_name() == name) {
+    return button;
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::Button* found = buttonNamed(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
 std::vector<Gtk::Label*> labelsBelow(Gtk::Widget& root) {
   std::vector<Gtk::Label*> labels;
   collectLabels(root, labels);

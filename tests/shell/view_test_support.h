@@ -42,6 +42,8 @@ void pressKeyAsUser(Gtk::Window& window, guint keyval);
 
 // The first button below `root` whose label is `label`, or nullptr.
 Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label);
+// The first shown button below `root` that assistive technology reads as `name`.
+Gtk::Button* buttonNamed(Gtk::Widget& root, const std::string& name);
 
 // The widgets below `root` (itself included) whose accessible name is `name`, in tree order.
 std::vector<Gtk::Widget*> widgetsNamed(Gtk::Widget& root, const std::string& name);
