@@ -8,6 +8,7 @@
 
 #include "shell/app_theme.h"
 #include "shell/navigator.h"
+#include "shell/push_dialog.h"
 #include "shell/shared_ui_helpers.h"
 #include "shell/views/dialog_text.h"
 #include "shell/views/recovery_code_card_view.h"
@@ -19,17 +20,6 @@ namespace {
 template <typename Value>
 void closeWith(shell::ScreenContext& context, Value value) {
   if (shell::Navigator* navigator = context.navigator()) navigator->pop(std::any(std::move(value)));
-}
-
-template <typename Value>
-platform::Task<std::optional<Value>> openDialog(shell::Navigator* navigator,
-                                                shell::RouteBuilder build) {
-  if (navigator == nullptr) co_return std::nullopt;
-  platform::Task<shell::Navigator::Result> closed =
-      navigator->push(shell::RouteKind::dialog, shell::RouteSettings{}, std::move(build));
-  shell::Navigator::Result result = co_await closed;
-  if (result && result->type() == typeid(Value)) co_return std::any_cast<Value>(*result);
-  co_return std::nullopt;
 }
 
 Gtk::Label* caption(const std::string& text) {
@@ -129,14 +119,15 @@ NavigatorEmergencyContactsDialogs::askMasterPassword() {
 
 platform::Task<std::optional<int64_t>> NavigatorEmergencyContactsDialogs::askWaitHours(
     int64_t current) {
-  return openDialog<int64_t>(context_.navigator(), [current](shell::ScreenContext& dialog) {
-    return std::make_unique<WaitHoursDialog>(dialog, current);
-  });
+  return shell::pushDialogFor<int64_t>(context_.navigator(),
+                                       [current](shell::ScreenContext& dialog) {
+                                         return std::make_unique<WaitHoursDialog>(dialog, current);
+                                       });
 }
 
 platform::Task<std::optional<EmergencyContactFields>>
 NavigatorEmergencyContactsDialogs::askNewContact(std::string threshold, std::string total) {
-  return openDialog<EmergencyContactFields>(
+  return shell::pushDialogFor<EmergencyContactFields>(
       context_.navigator(), [threshold, total](shell::ScreenContext& dialog) {
         return std::make_unique<AddEmergencyContactDialog>(dialog, threshold, total);
       });

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "sharing/views/sharing_dialog_parts.h"
+#include "shell/push_dialog.h"
 #include "shell/shared_ui_helpers.h"
 
 namespace brimlode::sharing::views {
@@ -45,17 +46,10 @@ void InvitePersonDialogView::dispose() {
 
 platform::Task<std::optional<InviteRecipient>> askInviteRecipient(shell::Navigator* navigator,
                                                                   std::string knownSenderEmail) {
-  if (navigator == nullptr) co_return std::nullopt;
-  platform::Task<shell::Navigator::Result> closed = navigator->push(
-      shell::RouteKind::dialog, shell::RouteSettings{},
-      [knownSenderEmail = std::move(knownSenderEmail)](shell::ScreenContext& context) {
+  return shell::pushDialogFor<InviteRecipient>(
+      navigator, [knownSenderEmail = std::move(knownSenderEmail)](shell::ScreenContext& context) {
         return std::make_unique<InvitePersonDialogView>(context, knownSenderEmail);
       });
-  shell::Navigator::Result result = co_await closed;
-  if (result && result->type() == typeid(InviteRecipient)) {
-    co_return std::any_cast<InviteRecipient>(*result);
-  }
-  co_return std::nullopt;
 }
 
 }  // namespace brimlode::sharing::views

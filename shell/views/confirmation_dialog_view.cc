@@ -5,6 +5,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include "shell/push_dialog.h"
 #include "shell/shared_ui_helpers.h"
 #include "shell/views/dialog_text.h"
 #include "shell/views/widget_screen.h"
@@ -39,16 +40,11 @@ Gtk::Widget* buildConfirmationDialog(ScreenContext& context, const ConfirmationD
 
 platform::Task<std::optional<bool>> NavigatorConfirmationDialogs::confirm(
     ConfirmationDialog dialog) {
-  if (navigator_ == nullptr) co_return std::nullopt;
-  platform::Task<Navigator::Result> closed =
-      navigator_->push(RouteKind::dialog, RouteSettings{}, [dialog](ScreenContext& context) {
-        context.setDismissible(dialog.dismissible);
-        return std::make_unique<PlainWidgetScreen>(
-            "ConfirmationDialog", [&] { return buildConfirmationDialog(context, dialog); });
-      });
-  Navigator::Result result = co_await closed;
-  if (result && result->type() == typeid(bool)) co_return std::any_cast<bool>(*result);
-  co_return std::nullopt;
+  return pushDialogFor<bool>(navigator_, [dialog](ScreenContext& context) {
+    context.setDismissible(dialog.dismissible);
+    return std::make_unique<PlainWidgetScreen>(
+        "ConfirmationDialog", [&] { return buildConfirmationDialog(context, dialog); });
+  });
 }
 
 }  // namespace brimlode::shell::views

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/app/session_program_lock.h"
 #include "tests/support/poll_until.h"
@@ -128,9 +129,27 @@ std::optional<std::string> RunningProgram::window() {
 }
 
 void RunningProgram::resizeWindow(int width, int height) {
-  if (std::optional<std::string> id = window()) {
-    xdotool({"windowsize", "--sync", *id, std::to_string(width), std::to_string(height)});
-  }
+  std::optional<std::string> id = window();
+  if (!id) return;
+  const auto sizeHolds = [&] {
+    ChildProcess::Options options;
+    options.argv = {"/usr/bin/xdotool", "getwindowgeometry", "--shell", *id};
+    if (!display_.empty()) options.environment = {{"DISPLAY", display_}};
+    const std::vector<std::string> lines = runToEnd(options).lines;
+    const auto has = [&](const std::string& line) {
+      return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    return has("WIDTH=" + std::to_string(width)) && has("HEIGHT=" + std::to_string(height));
+  };
+  // The program's start-up may still give the window its first size after ours: ask again until
+  // the size holds for a moment.
+  pollUntil(
+      [&] {
+        xdotool({"windowsize", "--sync", *id, std::to_string(width), std::to_string(height)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return sizeHolds();
+      },
+      std::chrono::seconds(20));
 }
 
 std::optional<std::string> RunningProgram::secret(const std::string& key) {

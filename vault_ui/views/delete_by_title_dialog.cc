@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "shell/push_dialog.h"
 #include "shell/shared_ui_helpers.h"
 #include "shell/views/dialog_text.h"
 #include "shell/views/widget_screen.h"
@@ -85,14 +86,9 @@ class DeleteByTitleScreen final : public shell::views::WidgetScreen {
 
 platform::Task<std::optional<bool>> NavigatorDeleteConfirmation::confirmDeleteByTitle(
     std::string title) {
-  if (navigator_ == nullptr) co_return std::nullopt;
-  platform::Task<shell::Navigator::Result> closed = navigator_->push(
-      shell::RouteKind::dialog, shell::RouteSettings{}, [title](shell::ScreenContext& context) {
-        return std::make_unique<DeleteByTitleScreen>(context, title);
-      });
-  shell::Navigator::Result result = co_await closed;
-  if (result && result->type() == typeid(bool)) co_return std::any_cast<bool>(*result);
-  co_return std::nullopt;
+  return shell::pushDialogFor<bool>(navigator_, [title](shell::ScreenContext& context) {
+    return std::make_unique<DeleteByTitleScreen>(context, title);
+  });
 }
 
 }  // namespace brimlode::vault_ui::views

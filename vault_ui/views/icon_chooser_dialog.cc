@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/records/unicode_text.h"
+#include "shell/push_dialog.h"
 #include "shell/shared_ui_helpers.h"
 #include "shell/views/widget_screen.h"
 
@@ -90,15 +91,9 @@ class IconChooserScreen final : public shell::views::WidgetScreen {
 
 platform::Task<std::optional<IconChoice>> NavigatorIconChooser::chooseIcon(
     std::optional<std::string> initialUrl) {
-  if (navigator_ == nullptr) co_return std::nullopt;
-  platform::Task<shell::Navigator::Result> closed =
-      navigator_->push(shell::RouteKind::dialog, shell::RouteSettings{},
-                       [initialUrl](shell::ScreenContext& context) {
-                         return std::make_unique<IconChooserScreen>(context, initialUrl);
-                       });
-  shell::Navigator::Result result = co_await closed;
-  if (result && result->type() == typeid(IconChoice)) co_return std::any_cast<IconChoice>(*result);
-  co_return std::nullopt;
+  return shell::pushDialogFor<IconChoice>(navigator_, [initialUrl](shell::ScreenContext& context) {
+    return std::make_unique<IconChooserScreen>(context, initialUrl);
+  });
 }
 
 }  // namespace brimlode::vault_ui::views

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/async/spawn.h"
+#include "shell/push_dialog.h"
 #include "shell/shared_ui_helpers.h"
 #include "shell/views/widget_screen.h"
 #include "vault_ui/vault_name_forms.h"
@@ -187,22 +188,11 @@ class ConfirmDeleteVaultScreen final : public NameDialogScreen {
   }
 };
 
-template <typename Value>
-platform::Task<std::optional<Value>> openDialog(shell::Navigator* navigator,
-                                                shell::RouteBuilder build) {
-  if (navigator == nullptr) co_return std::nullopt;
-  platform::Task<shell::Navigator::Result> closed =
-      navigator->push(shell::RouteKind::dialog, shell::RouteSettings{}, std::move(build));
-  shell::Navigator::Result result = co_await closed;
-  if (result && result->type() == typeid(Value)) co_return std::any_cast<Value>(*result);
-  co_return std::nullopt;
-}
-
 }  // namespace
 
 platform::Task<std::optional<CreateVaultChoice>> showCreateVaultDialog(shell::Navigator* navigator,
                                                                        bool offersFirmVaults) {
-  return openDialog<CreateVaultChoice>(
+  return shell::pushDialogFor<CreateVaultChoice>(
       navigator, [offersFirmVaults](shell::ScreenContext& context) {
         return std::make_unique<CreateVaultScreen>(context, offersFirmVaults);
       });
@@ -210,7 +200,7 @@ platform::Task<std::optional<CreateVaultChoice>> showCreateVaultDialog(shell::Na
 
 platform::Task<std::optional<std::string>> showRenameVaultDialog(shell::Navigator* navigator,
                                                                  std::string name) {
-  return openDialog<std::string>(navigator, [name](shell::ScreenContext& context) {
+  return shell::pushDialogFor<std::string>(navigator, [name](shell::ScreenContext& context) {
     return std::make_unique<RenameVaultScreen>(context, name);
   });
 }
@@ -218,9 +208,10 @@ platform::Task<std::optional<std::string>> showRenameVaultDialog(shell::Navigato
 void confirmDeleteVault(shell::Navigator* navigator, const std::string& name,
                         std::function<void()> confirmed) {
   if (navigator == nullptr) return;
-  platform::spawn(openDialog<bool>(navigator, [name, confirmed](shell::ScreenContext& context) {
-    return std::make_unique<ConfirmDeleteVaultScreen>(context, name, confirmed);
-  }));
+  platform::spawn(
+      shell::pushDialogFor<bool>(navigator, [name, confirmed](shell::ScreenContext& context) {
+        return std::make_unique<ConfirmDeleteVaultScreen>(context, name, confirmed);
+      }));
 }
 
 }  // namespace brimlode::vault_ui::views
