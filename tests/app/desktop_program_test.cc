@@ -314,10 +314,7 @@ TEST_F(DesktopProgramTest, ASuspendFromLogindLocksUnderADelayInhibitorAndAForged
   program_.addEnvironment("DBUS_SYSTEM_BUS_ADDRESS", logind.busAddress());
   ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
   program_.start();
-  ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
-  ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
-  ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
-  ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
+  program_.unlockWith(kPassword);
   ASSERT_TRUE(pollUntil(
       [&] { return logind.sleepInhibitorModes() == std::vector<std::string>{"delay"}; }, 10s));
 
@@ -336,10 +333,7 @@ TEST_F(DesktopProgramTest, UnlockedBeforeClosingTheWindowReopensOnTheUnlockScree
   program_.start();
   const std::string service = registeredItem();
   ASSERT_FALSE(service.empty());
-  ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
-  ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
-  ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
-  ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
+  program_.unlockWith(kPassword);
 
   ASSERT_EQ(wmctrl({"-c", "Brimlode"}), 0);
   ASSERT_TRUE(pollUntil([&] { return !windowShown(); }, 5s));

@@ -28,12 +28,7 @@ class HomeProgramTest : public ::testing::Test {
     program_.setDisplay(server_.displayName());
   }
 
-  void unlock() {
-    ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
-    ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
-    ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
-    ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
-  }
+  void unlock() { program_.unlockWith(kPassword); }
 
   PrivateXServer server_;
   RunningProgram program_;

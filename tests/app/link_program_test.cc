@@ -29,10 +29,7 @@ class LinkProgramTest : public ::testing::Test {
   void startUnlocked() {
     ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
     program_.start();
-    ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
-    ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
-    ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
-    ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
+    program_.unlockWith(kPassword);
   }
 
   // The top-level windows the window manager manages, by wmctrl.

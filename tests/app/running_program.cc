@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -126,6 +128,13 @@ std::optional<std::string> RunningProgram::xdotool(const std::vector<std::string
 
 std::optional<std::string> RunningProgram::window() {
   return xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid())});
+}
+
+void RunningProgram::unlockWith(const std::string& password) {
+  ASSERT_TRUE(waitForText("Entsperren", std::chrono::seconds(30)));
+  ASSERT_EQ(reader({"type", "Master-Passwort", password}).status, 0);
+  ASSERT_EQ(reader({"activate", "Master-Passwort"}).status, 0);
+  ASSERT_TRUE(waitForText("Entsperren", std::chrono::seconds(20), false));
 }
 
 void RunningProgram::resizeWindow(int width, int height) {

@@ -51,6 +51,9 @@ class RunningProgram {
   void kill();
   bool running() const { return program_ && program_->running(); }
 
+  // Types `password` into the shown unlock screen and waits until the vault has opened.
+  void unlockWith(const std::string& password);
+
   // The AT-SPI reader's command (see tools/atspi-reader.py) on the running program.
   Outcome reader(const std::vector<std::string>& arguments);
   std::vector<std::string> shownTexts() { return reader({"texts"}).lines; }

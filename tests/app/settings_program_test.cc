@@ -35,10 +35,7 @@ class SettingsProgramTest : public ::testing::Test {
     installRecordingBrowser();
     ASSERT_EQ(program_.vaultFixture({"make", "--password", kPassword}).status, 0);
     program_.start();
-    ASSERT_TRUE(program_.waitForText("Entsperren", 30s));
-    ASSERT_EQ(program_.reader({"type", "Master-Passwort", kPassword}).status, 0);
-    ASSERT_EQ(program_.reader({"activate", "Master-Passwort"}).status, 0);
-    ASSERT_TRUE(program_.waitForText("Entsperren", 20s, false));
+    program_.unlockWith(kPassword);
     // The whole page on the screen, as only what is on it is on the accessibility bus.
     std::optional<std::string> window = program_.window();
     ASSERT_TRUE(window.has_value());
