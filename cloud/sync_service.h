@@ -92,7 +92,7 @@ class SyncService final : public shell::SyncServiceAccess, public core::SyncConn
   // Drive sign-in (sync_service_oauth.cc).
   // Keeps a new verifier and state (replacing a pending pair), notifies and opens the provider's
   // authorize page; a browser that cannot be opened leaves "Browser konnte nicht geöffnet
-  // werden." and the sign-in pending.
+  // werden." and no sign-in pending, so that it can be started again.
   platform::Task<void> startDropboxAuthorization();
   platform::Task<void> startGoogleDriveAuthorization();
   platform::Task<void> startOneDriveAuthorization();

@@ -40,6 +40,9 @@ platform::Task<void> SyncService::startAuthorization(CloudDriveSyncClient& clien
   notify();
   std::string address = client.authorizeUrl(*pkceVerifier_, *oauthState_);
   if (links_ != nullptr && links_->open(address)) co_return;
+  // No redirect can come back from a page that never opened: a held verifier would keep the
+  // connect button disabled for the rest of the run.
+  dropPendingAuthorization();
   lastError_ = "Browser konnte nicht geöffnet werden.";
   notify();
 }

@@ -232,8 +232,10 @@ TEST_F(OwnCloudRestoreTest, TheStepShowsTheSignedInOwnCloudConnectedAndFollowsTh
   step.tapProvider(core::SyncProvider::pellix);
   testing::drainMainContext();
   EXPECT_TRUE(page.navigation.empty());
+  sync_.useLinkOpener(page.links);
   step.tapProvider(core::SyncProvider::onedrive);
   waitUntil([&] { return step.model().waitsForBrowser; });
+  EXPECT_EQ(page.links.opened.size(), 1u);
   EXPECT_GT(changes, 0);
 
   step.setRestoreError("Kein Tresor in der Cloud gefunden.");

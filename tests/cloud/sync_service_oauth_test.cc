@@ -224,13 +224,18 @@ TEST_F(SyncServiceOAuthTest, RefusedCallbacksLeaveTheProviderAsItWas) {
   }
 }
 
-TEST_F(SyncServiceOAuthTest, WithoutABrowserTheSignInStaysPending) {
+TEST_F(SyncServiceOAuthTest, WithoutABrowserNoSignInIsLeftPendingAndItCanStartAgain) {
   browser_.setHttpsHandler(false);
   testing::runUntilComplete(sync_->startDropboxAuthorization());
   EXPECT_EQ(errorText(), "Browser konnte nicht geöffnet werden.");
-  EXPECT_TRUE(sync_->hasPendingAuthorization());
+  EXPECT_FALSE(sync_->hasPendingAuthorization());
   EXPECT_EQ(notified_, 2);
   EXPECT_TRUE(browser_.opened().empty());
+
+  browser_.setHttpsHandler(true);
+  testing::runUntilComplete(sync_->startDropboxAuthorization());
+  EXPECT_TRUE(sync_->hasPendingAuthorization());
+  EXPECT_EQ(browser_.opened().size(), 1u);
 }
 
 TEST_F(SyncServiceOAuthTest, ANewStartReplacesThePendingSignIn) {

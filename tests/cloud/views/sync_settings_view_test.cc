@@ -282,6 +282,11 @@ TEST_F(SyncSettingsDriveViewTest, WithoutABrowserTheConnectCardShowsWhy) {
   testing::drainMainContext();
   EXPECT_TRUE(shows("Browser konnte nicht geöffnet werden."));
   EXPECT_TRUE(dropbox_.requestsTo("POST", "/oauth2/token").empty());
+  // Nothing waits for a page that never opened: the sign-in can be started again.
+  EXPECT_EQ(button("Warte auf Anmeldung..."), nullptr);
+  Gtk::Button* again = button("Bei Dropbox anmelden");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->get_sensitive());
 }
 
 }  // namespace
