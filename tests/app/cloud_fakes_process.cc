@@ -27,28 +27,41 @@ CloudFakesProcess::CloudFakesProcess() {
   ports_ = nlohmann::json::parse(*line);
 }
 
-std::string CloudFakesProcess::control(const std::string& method, const std::string& route,
-                                       const nlohmann::json& body) {
+CloudFakesProcess::Answer CloudFakesProcess::request(const std::string& fake,
+                                                     const std::string& method,
+                                                     const std::string& path,
+                                                     const nlohmann::json& body) {
   ChildProcess::Options options;
-  options.argv = {"/usr/bin/curl", "--silent", "--show-error", "--cacert",      kRoot,
-                  "--request",     method,     "--write-out",  "\n%{http_code}"};
+  options.argv = {"/usr/bin/curl", "--silent",    "--show-error",
+                  "--cacert",      kRoot,         "--request",
+                  method,          "--write-out", "\n%header{location}\n%{http_code}"};
   if (!body.is_null()) {
     // Begins with "{", so curl takes it as the body itself, not as a file name.
     options.argv.insert(options.argv.end(), {"--data-binary", body.dump()});
   }
-  options.argv.push_back("https://localhost:" + std::to_string(ports_.at("control").get<int>()) +
-                         "/__fake/" + route);
+  options.argv.push_back("https://localhost:" + std::to_string(ports_.at(fake).get<int>()) + path);
   ChildProcess curl(options);
   std::vector<std::string> lines;
   while (std::optional<std::string> line = curl.readLine(30s)) lines.push_back(*line);
-  const std::optional<int> status = curl.waitForExit(10s);
-  if (status != 0 || lines.empty() || !lines.back().starts_with('2')) {
-    throw std::runtime_error("cloud-fakes control " + route + " failed: " + curl.errorOutput());
+  if (curl.waitForExit(10s) != 0 || lines.empty()) {
+    throw std::runtime_error("curl " + path + " failed: " + curl.errorOutput());
   }
+  if (lines.size() < 2) throw std::runtime_error("curl " + path + ": no status");
+  Answer answer{.status = std::stoi(lines.back())};
   lines.pop_back();
-  std::string answer;
-  for (const std::string& line : lines) answer += line + "\n";
+  answer.location = lines.back();
+  lines.pop_back();
+  for (size_t i = 0; i < lines.size(); ++i) answer.body += (i > 0 ? "\n" : "") + lines[i];
   return answer;
+}
+
+std::string CloudFakesProcess::control(const std::string& method, const std::string& route,
+                                       const nlohmann::json& body) {
+  const Answer answer = request("control", method, "/__fake/" + route, body);
+  if (answer.status / 100 != 2) {
+    throw std::runtime_error("cloud-fakes control " + route + ": " + std::to_string(answer.status));
+  }
+  return answer.body;
 }
 
 BrowserDesktop::BrowserDesktop(RunningProgram& program)

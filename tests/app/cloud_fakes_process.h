@@ -19,6 +19,14 @@ class CloudFakesProcess {
 
   // {"cloud", "dropbox", "googleDrive", "oneDrive", "control"}.
   const nlohmann::json& ports() const { return ports_; }
+  struct Answer {
+    int status = 0;
+    std::string body{};
+    std::string location{};  // the "Location" header; empty without one
+  };
+  // A request to the fake of `ports()` key `fake`, trusting only the build tree's root.
+  Answer request(const std::string& fake, const std::string& method, const std::string& path,
+                 const nlohmann::json& body = nullptr);
   // A control request under "/__fake/"; gives the answer's body. Throws unless it is 2xx.
   std::string control(const std::string& method, const std::string& route,
                       const nlohmann::json& body = nullptr);

@@ -25,7 +25,7 @@
 // A malformed control request is 400, an unknown fake or route 404.
 //
 // The ports are fixed, so one cloud-fakes at a time runs on the machine: a later one waits for
-// the lock "brimlode-cloud-fakes.lock" in the temporary folder before it listens.
+// the lock "/tmp/brimlode-cloud-fakes.lock" before it listens.
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/file.h>
@@ -294,8 +294,9 @@ class CloudFakes {
 
 // Waits for the machine's one cloud-fakes lock and keeps it until the process ends.
 void lockTheFixedPorts() {
-  const std::string file = std::string(g_get_tmp_dir()) + "/brimlode-cloud-fakes.lock";
-  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // The machine's folder, whatever TMPDIR says: the ports are the machine's too.
+  const int descriptor =
+      ::open("/tmp/brimlode-cloud-fakes.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
   if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0) {
     throw std::runtime_error("the lock of the fixed ports is not available");
   }
