@@ -32,18 +32,6 @@ class LinkProgramTest : public ::testing::Test {
     program_.unlockWith(kPassword);
   }
 
-  // The top-level windows the window manager manages, by wmctrl.
-  size_t managedWindows() {
-    ChildProcess::Options options;
-    options.argv = {"/usr/bin/wmctrl", "-l"};
-    options.environment = {{"DISPLAY", server_.displayName()}};
-    ChildProcess tool(options);
-    size_t windows = 0;
-    while (tool.readLine(10s)) ++windows;
-    tool.waitForExit(10s);
-    return windows;
-  }
-
   PrivateXServer server_;
   RunningProgram program_;
 };
@@ -51,7 +39,7 @@ class LinkProgramTest : public ::testing::Test {
 TEST_F(LinkProgramTest, ALaterStartHandsItsInvitationLinkToTheRunningProgramAndEnds) {
   startUnlocked();
   ASSERT_TRUE(program_.window().has_value());
-  const size_t windows = managedWindows();
+  const size_t windows = program_.managedWindows();
   ASSERT_FALSE(program_.waitForText("Vault-Sharing", 1s));
 
   std::unique_ptr<ChildProcess> later =
@@ -59,7 +47,7 @@ TEST_F(LinkProgramTest, ALaterStartHandsItsInvitationLinkToTheRunningProgramAndE
 
   EXPECT_EQ(later->waitForExit(20s), 0);
   EXPECT_TRUE(program_.waitForText("Vault-Sharing", 10s));
-  EXPECT_EQ(managedWindows(), windows);
+  EXPECT_EQ(program_.managedWindows(), windows);
   EXPECT_TRUE(program_.running());
 }
 
@@ -100,12 +88,12 @@ TEST_F(LinkProgramTest, TheInstalledEntryHandlesTheSchemeAndItsLinkReachesTheRun
   EXPECT_EQ(handler.lines, std::vector<std::string>{entry});
 
   startUnlocked();
-  const size_t windows = managedWindows();
+  const size_t windows = program_.managedWindows();
   EXPECT_EQ(
       program_.runInHome({"/usr/bin/gio", "open", "brimlode://invite/ABCD-EFGH-IJKL-MNOP"}).status,
       0);
   EXPECT_TRUE(program_.waitForText("Vault-Sharing", 20s));
-  EXPECT_EQ(managedWindows(), windows);
+  EXPECT_EQ(program_.managedWindows(), windows);
 }
 
 }  // namespace

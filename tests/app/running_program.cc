@@ -126,6 +126,13 @@ std::optional<std::string> RunningProgram::xdotool(const std::vector<std::string
   return outcome.lines.front();
 }
 
+size_t RunningProgram::managedWindows() const {
+  ChildProcess::Options options;
+  options.argv = {"/usr/bin/wmctrl", "-l"};
+  if (!display_.empty()) options.environment = {{"DISPLAY", display_}};
+  return runToEnd(options).lines.size();
+}
+
 std::optional<std::string> RunningProgram::window() {
   return xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid())});
 }

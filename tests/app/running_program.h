@@ -61,6 +61,8 @@ class RunningProgram {
   bool waitForText(const std::string& text, std::chrono::milliseconds limit, bool present = true);
   // xdotool on the program's display; its first line of output.
   std::optional<std::string> xdotool(const std::vector<std::string>& arguments);
+  // The top-level windows the window manager of the program's display manages, by wmctrl.
+  size_t managedWindows() const;
   // The program's window (an X window id), once it is shown.
   std::optional<std::string> window();
   // Makes the window that large, so that a long page lies on screen (what is scrolled out of

@@ -3,8 +3,8 @@
 namespace brimlode::testing {
 
 FakeDriveServer::FakeDriveServer(const std::string& certificateAndKeyPem,
-                                 const platform::Clock& clock, platform::Timers& timers)
-    : server_(certificateAndKeyPem, clock, timers) {
+                                 const platform::Clock& clock, platform::Timers& timers, int port)
+    : server_(certificateAndKeyPem, clock, timers, port) {
   server_.respondWith([this](const LoggedRequest& request) {
     ScriptedAnswer answer = scripts_.answer(request, [&] { return ownAnswer(request); });
     answer.headers.emplace_back("Connection", "close");

@@ -15,7 +15,7 @@ namespace brimlode::testing {
 class FakeDriveServer {
  public:
   FakeDriveServer(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-                  platform::Timers& timers);
+                  platform::Timers& timers, int port = 0);
   virtual ~FakeDriveServer() = default;
   FakeDriveServer(const FakeDriveServer&) = delete;
   FakeDriveServer& operator=(const FakeDriveServer&) = delete;

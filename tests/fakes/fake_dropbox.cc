@@ -20,8 +20,8 @@ std::string nameOf(const std::string& path) { return path.substr(path.rfind('/')
 }  // namespace
 
 FakeDropbox::FakeDropbox(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-                         platform::Timers& timers)
-    : FakeDriveServer(certificateAndKeyPem, clock, timers) {}
+                         platform::Timers& timers, int port)
+    : FakeDriveServer(certificateAndKeyPem, clock, timers, port) {}
 
 void FakeDropbox::putFile(const std::string& path, const std::string& text,
                           const std::string& serverModified) {

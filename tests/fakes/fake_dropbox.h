@@ -29,7 +29,7 @@ namespace brimlode::testing {
 class FakeDropbox final : public FakeDriveServer {
  public:
   FakeDropbox(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-              platform::Timers& timers);
+              platform::Timers& timers, int port = 0);
 
   std::string appKey() const { return oauth_.clientId(); }
 

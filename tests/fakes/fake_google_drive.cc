@@ -28,8 +28,8 @@ std::optional<std::string> unquoted(const std::string& literal) {
 }  // namespace
 
 FakeGoogleDrive::FakeGoogleDrive(const std::string& certificateAndKeyPem,
-                                 const platform::Clock& clock, platform::Timers& timers)
-    : FakeDriveServer(certificateAndKeyPem, clock, timers) {}
+                                 const platform::Clock& clock, platform::Timers& timers, int port)
+    : FakeDriveServer(certificateAndKeyPem, clock, timers, port) {}
 
 std::string FakeGoogleDrive::addFile(const std::string& name, const std::string& text) {
   std::string id = "F" + std::to_string(nextId_++);

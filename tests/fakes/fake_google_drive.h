@@ -27,7 +27,7 @@ namespace brimlode::testing {
 class FakeGoogleDrive final : public FakeDriveServer {
  public:
   FakeGoogleDrive(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-                  platform::Timers& timers);
+                  platform::Timers& timers, int port = 0);
 
   FakeOAuthProvider& oauth() { return oauth_; }
   const FakeOAuthProvider& oauth() const { return oauth_; }

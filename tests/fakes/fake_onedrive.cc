@@ -18,8 +18,8 @@ ScriptedAnswer itemNotFound() { return json(404, {{"error", {{"code", "itemNotFo
 }  // namespace
 
 FakeOneDrive::FakeOneDrive(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-                           platform::Timers& timers)
-    : FakeDriveServer(certificateAndKeyPem, clock, timers) {}
+                           platform::Timers& timers, int port)
+    : FakeDriveServer(certificateAndKeyPem, clock, timers, port) {}
 
 void FakeOneDrive::putItem(const std::string& path, const std::string& text,
                            const std::string& lastModified) {

@@ -23,7 +23,7 @@ namespace brimlode::testing {
 class FakeOneDrive final : public FakeDriveServer {
  public:
   FakeOneDrive(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-               platform::Timers& timers);
+               platform::Timers& timers, int port = 0);
 
   FakeOAuthProvider& oauth() { return oauth_; }
   const FakeOAuthProvider& oauth() const { return oauth_; }

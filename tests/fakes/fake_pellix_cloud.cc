@@ -12,8 +12,8 @@ nlohmann::json FakeRequest::json() const {
 }
 
 FakePellixCloud::FakePellixCloud(const std::string& certificateAndKeyPem,
-                                 const platform::Clock& clock, platform::Timers& timers)
-    : server_(certificateAndKeyPem, clock, timers) {
+                                 const platform::Clock& clock, platform::Timers& timers, int port)
+    : server_(certificateAndKeyPem, clock, timers, port) {
   server_.respondWith([this](const LoggedRequest& request) { return respond(request); });
   route(
       "POST", "/api/auth/refresh", [this](const FakeRequest& request) { return refresh(request); },

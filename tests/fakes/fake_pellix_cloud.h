@@ -52,7 +52,7 @@ class FakePellixCloud {
   using Handler = std::function<ScriptedAnswer(const FakeRequest&)>;
 
   FakePellixCloud(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-                  platform::Timers& timers);
+                  platform::Timers& timers, int port = 0);
   FakePellixCloud(const FakePellixCloud&) = delete;
   FakePellixCloud& operator=(const FakePellixCloud&) = delete;
 

@@ -40,7 +40,8 @@ void hookSentPathsOnce() {
 }  // namespace
 
 LoopbackHttpsServer::LoopbackHttpsServer(const std::string& certificateAndKeyPem,
-                                         const platform::Clock& clock, platform::Timers& timers)
+                                         const platform::Clock& clock, platform::Timers& timers,
+                                         int port)
     : clock_(clock), timers_(timers) {
   hookSentPathsOnce();
   GError* error = nullptr;
@@ -53,7 +54,7 @@ LoopbackHttpsServer::LoopbackHttpsServer(const std::string& certificateAndKeyPem
   g_object_unref(certificate);
   soup_server_add_handler(server_, nullptr, &LoopbackHttpsServer::handle, this, nullptr);
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
   g_object_unref(loopback);
   gboolean listening = soup_server_listen(server_, address, SOUP_SERVER_LISTEN_HTTPS, &error);
   g_object_unref(address);

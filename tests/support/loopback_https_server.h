@@ -52,8 +52,9 @@ struct LoggedRequest {
 // order; a request beyond the script gets 200 with an empty body.
 class LoopbackHttpsServer {
  public:
+  // port 0: a free port the system picks.
   LoopbackHttpsServer(const std::string& certificateAndKeyPem, const platform::Clock& clock,
-                      platform::Timers& timers);
+                      platform::Timers& timers, int port = 0);
   ~LoopbackHttpsServer();
   LoopbackHttpsServer(const LoopbackHttpsServer&) = delete;
   LoopbackHttpsServer& operator=(const LoopbackHttpsServer&) = delete;

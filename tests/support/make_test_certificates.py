@@ -1,6 +1,10 @@
 """Makes the certificates of the loopback HTTPS server, fresh for every test run.
 
-Prints one JSON object: "root" and "unknownRoot" (PEM certificates), and for each server
+With "--into <folder>" it makes instead the lasting trust of a build whose maker's hosts are
+loopback fakes: "root.pem", "localhost.pem" (the certificate of "localhost", issued by the root,
+followed by its key) and "pins.txt" (its pin, then two spare pins that match no certificate, one a line).
+
+Without it, it prints one JSON object: "root" and "unknownRoot" (PEM certificates), and for each server
 certificate ("rootLeaf", "selfSigned", "otherNameLeaf", "unknownRootLeaf") its PEM certificate
 followed by its PEM key ("serverPem") and its pin, the standard base64 of the SHA-256 of its DER
 bytes ("pin"). Elliptic-curve keys keep it fast.
@@ -10,6 +14,7 @@ import base64
 import datetime
 import hashlib
 import json
+import os
 import sys
 
 from cryptography import x509
@@ -22,7 +27,7 @@ def name(common_name):
     return x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, common_name)])
 
 
-def make(subject, dns_name, issuer_name, issuer_key, key, is_ca):
+def make(subject, dns_name, issuer_name, issuer_key, key, is_ca, days=30):
     now = datetime.datetime.now(datetime.timezone.utc)
     builder = (
         x509.CertificateBuilder()
@@ -31,7 +36,7 @@ def make(subject, dns_name, issuer_name, issuer_key, key, is_ca):
         .public_key(key.public_key())
         .serial_number(x509.random_serial_number())
         .not_valid_before(now - datetime.timedelta(days=1))
-        .not_valid_after(now + datetime.timedelta(days=30))
+        .not_valid_after(now + datetime.timedelta(days=days))
         .add_extension(x509.BasicConstraints(ca=is_ca, path_length=None), critical=True)
     )
     if is_ca:
@@ -64,7 +69,33 @@ def new_key():
     return ec.generate_private_key(ec.SECP256R1())
 
 
+def spare_pin():
+    return base64.b64encode(os.urandom(32)).decode()
+
+
+def make_build_trust(folder):
+    # Lasting certificates of a build tree: ten years, made once at configure time.
+    days = 3650
+    root_key = new_key()
+    root = make("Brimlode Loopback Root", None, name("Brimlode Loopback Root"), root_key, root_key,
+                True, days)
+    key = new_key()
+    leaf = server_entry(make("localhost", "localhost", root.subject, root_key, key, False, days),
+                        key)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "localhost.pem"), "w") as out:
+        out.write(leaf["serverPem"])
+    with open(os.path.join(folder, "pins.txt"), "w") as out:
+        out.write("\n".join([leaf["pin"], spare_pin(), spare_pin()]) + "\n")
+    # The root last: its presence says the folder is whole.
+    with open(os.path.join(folder, "root.pem"), "w") as out:
+        out.write(pem(root))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--into":
+        make_build_trust(sys.argv[2])
+        return
     root_key = new_key()
     root = make("Brimlode Test Root", None, name("Brimlode Test Root"), root_key, root_key, True)
     unknown_key = new_key()

@@ -2,9 +2,11 @@
 // vault core's own code and small Argon2id parameters, so that tests of the running program find
 // vaults as the program itself would have made them.
 //
-//   vault-fixture make --password P [--auto-lock-minutes N] [--recovery-code] [--second-vault NAME]
-//       the first vault, its auto-lock, a recovery code ("recovery-code <words>") and a second
-//       vault under the same password; then one "vault <id> <name>" line per vault
+//   vault-fixture make --password P [--auto-lock-minutes N] [--recovery-code] [--entry TITLE]...
+//                      [--second-vault NAME]...
+//       the first vault, its auto-lock, login entries of the titles in it, a recovery code
+//       ("recovery-code <words>") and further vaults under the same password, one per
+//       --second-vault; then one "vault <id> <name>" line per vault
 //   vault-fixture check --password P
 //       opens the active vault and prints its settings, one "key value" line each
 //
@@ -34,7 +36,8 @@ struct Call {
   std::string password;
   std::optional<int64_t> autoLockMinutes;
   bool recoveryCode = false;
-  std::optional<std::string> secondVault;
+  std::vector<std::string> entries;
+  std::vector<std::string> secondVaults;
 };
 
 std::optional<Call> parse(int argc, char** argv) {
@@ -50,8 +53,10 @@ std::optional<Call> parse(int argc, char** argv) {
       call.autoLockMinutes = std::stoll(argv[++i]);
     } else if (option == "--recovery-code") {
       call.recoveryCode = true;
+    } else if (option == "--entry" && hasValue) {
+      call.entries.emplace_back(argv[++i]);
     } else if (option == "--second-vault" && hasValue) {
-      call.secondVault = argv[++i];
+      call.secondVaults.emplace_back(argv[++i]);
     } else {
       return std::nullopt;
     }
@@ -83,9 +88,16 @@ void make(core::VaultService& vault, const Call& call) {
     settings.autoLockMinutes = *call.autoLockMinutes;
     runUntilComplete(vault.updateSettings(settings));
   }
-  if (call.secondVault) {
-    NoFirmVaults firmVaults;
-    runUntilComplete(vault.addVault(*call.secondVault, false, firmVaults));
+  for (const std::string& title : call.entries) {
+    core::VaultEntry entry;
+    entry.title = title;
+    entry.username = "nutzer@example.org";
+    entry.password = "Geheim-" + title;
+    runUntilComplete(vault.addEntry(vault.currentVaultId(), std::move(entry)));
+  }
+  NoFirmVaults firmVaults;
+  for (const std::string& name : call.secondVaults) {
+    runUntilComplete(vault.addVault(name, false, firmVaults));
   }
   if (call.recoveryCode) {
     platform::SecretBytes words = runUntilComplete(vault.enableRecoveryCode(secret(call.password)));
@@ -118,7 +130,7 @@ int run(int argc, char** argv) {
   if (!call) {
     std::fprintf(stderr,
                  "usage: vault-fixture make|check --password P [--auto-lock-minutes N] "
-                 "[--recovery-code] [--second-vault NAME]\n");
+                 "[--recovery-code] [--entry TITLE]... [--second-vault NAME]...\n");
     return 2;
   }
   FakeClipboard system;
