@@ -10,6 +10,7 @@
 #include "cloud/views/cloud_login_card_view.h"
 #include "cloud/views/cloud_vault_reset_view.h"
 #include "cloud/views/delete_account_dialog.h"
+#include "cloud/views/sync_settings_view.h"
 #include "platform/memory_secure_storage.h"
 #include "shell/views/centered_page_body.h"
 #include "shell/views/window_shell.h"
@@ -41,12 +42,15 @@ AccountServices& accountServices() {
 
 // A window with its shell and one empty page, whose context the cards and dialogs use.
 struct AccountStage {
-  explicit AccountStage(Gtk::Window& window, std::function<Gtk::Widget*(ScreenContext&)> body)
+  // `whole`: the body is a page of its own, not a part to centre on the page.
+  AccountStage(Gtk::Window& window, std::function<Gtk::Widget*(ScreenContext&)> body,
+               bool whole = false)
       : services(accountServices()), shell(window, routes, services.clock, nullptr, nullptr) {
     pages.emplace_back(
-        shell.navigator().push(RouteKind::page, {}, [this, body](ScreenContext& context) {
+        shell.navigator().push(RouteKind::page, {}, [this, body, whole](ScreenContext& context) {
           page = &context;
-          return std::make_unique<PlainWidgetScreen>("AccountPage", [&] {
+          return std::make_unique<PlainWidgetScreen>("AccountPage", [&]() -> Gtk::Widget* {
+            if (whole) return body(context);
             auto* centred = Gtk::make_managed<CenteredPageBody>();
             auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
             column->set_margin_top(24);
@@ -92,6 +96,30 @@ GalleryScene cardScene(Gtk::Window& window, bool registration) {
   }
   return {nullptr, &card->emailField(), stage};
 }
+
+// The sync page with the own cloud chosen and nobody signed in: the card in the page's slot.
+GalleryScene syncPageSignInScene(Gtk::Window& window) {
+  cloud::views::CloudLoginCardView* card = nullptr;
+  auto stage = std::make_shared<AccountStage>(
+      window,
+      [&card](ScreenContext& context) {
+        auto* page =
+            Gtk::make_managed<cloud::views::SyncSettingsView>(cloud::views::SyncSettingsActions{});
+        card = Gtk::make_managed<cloud::views::CloudLoginCardView>(context, accountServices().sync,
+                                                                   [] {});
+        page->loginCardSlot().pack_start(*card, Gtk::PACK_SHRINK);
+        page->show_all();
+        page->render(
+            {.tiles = cloud::syncProviderTiles("api.pellix.de", core::SyncProvider::pellix),
+             .section = {.kind = cloud::SyncProviderSection::Kind::cloudLogin},
+             .status = {.line = "Noch nicht synchronisiert"}});
+        return page;
+      },
+      true);
+  return {nullptr, &card->emailField(), stage};
+}
+
+const GalleryRegistration syncPageSignIn{{"sync-cloud-sign-in", 480, 1000, syncPageSignInScene}};
 
 const GalleryRegistration loginCard{
     {"cloud-login-card", 480, 720, [](Gtk::Window& window) { return cardScene(window, false); }}};
