@@ -127,8 +127,8 @@ TEST_P(SyncNothingLostTest, AtEveryStepTheVaultIsAWholeVersionAndTheLocalOneIsKe
   testing::ChildProcess child({.argv = argv, .environment = {}, .workingDirectory = {}});
   if (c.step == Step::localWrite) {
     // The child's stop is no event of this loop: wake it every few milliseconds to look again.
-    const guint lookAgain =
-        g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    const guint lookAgain = g_timeout_add(
+        10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     waitUntil([&] { return stopped(child.pid()) || !child.running(); });
     g_source_remove(lookAgain);
   } else {
