@@ -313,7 +313,7 @@ TEST_F(CloudAccountViewsTest, TheLoginCardShowsItsModesErrorsAndTheGeneratedPass
   EXPECT_EQ(card.submitButton().get_accessible()->get_name(), "Registrieren");
   ASSERT_TRUE(card.generateButton().get_visible());
   card.generateButton().clicked();
-  const std::string password = card.passwordField().text().textView().data();
+  const std::string password(card.passwordField().text().textView());
   EXPECT_EQ(password.size(), 20u);
   for (auto inClass :
        {+[](char c) { return std::isupper(c) != 0; }, +[](char c) { return std::islower(c) != 0; },
