@@ -10,9 +10,20 @@
 #include <optional>
 #include <utility>
 
+#include "shell/views/widget_screen.h"
 #include "tests/support/main_loop.h"
 
 namespace brimlode::shell::views::testing {
+
+platform::Task<Navigator::Result> pushStartPage(Navigator& navigator) {
+  return navigator.push(RouteKind::page, {}, [](ScreenContext&) {
+    return std::make_unique<PlainWidgetScreen>("HomeScaffold", [] {
+      auto* label = Gtk::make_managed<Gtk::Label>("Start");
+      label->show();
+      return label;
+    });
+  });
+}
 
 bool initGtk() {
   static const bool ready = [] {

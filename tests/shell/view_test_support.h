@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/async/task.h"
+#include "shell/navigator.h"
+
 namespace brimlode::shell::views::testing {
+
+// Pushes a page that shows only "Start", as the home under the screens a test opens.
+platform::Task<Navigator::Result> pushStartPage(Navigator& navigator);
 
 // Opens the display and readies gtkmm; false without a display.
 bool initGtk();

@@ -65,13 +65,7 @@ class EntryDetailViewTest : public testing::VaultManagementTest {
     window_.emplace();
     window_->set_default_size(480, 900);
     shell_.emplace(*window_, routes_, clock_, &display_.theme);
-    home_.emplace(shell_->navigator().push(shell::RouteKind::page, {}, [](shell::ScreenContext&) {
-      return std::make_unique<shell::views::PlainWidgetScreen>("HomeScaffold", [] {
-        auto* label = Gtk::make_managed<Gtk::Label>("Start");
-        label->show();
-        return label;
-      });
-    }));
+    home_.emplace(shell::views::testing::pushStartPage(shell_->navigator()));
   }
   void TearDown() override {
     shell_.reset();
