@@ -41,21 +41,31 @@ Gtk::Button* iconButton(const char* icon, const std::string& tooltip,
   return button;
 }
 
-Gtk::Box* cardRow(const std::string& title, const std::string& subtitle) {
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  row->get_style_context()->add_class(shell::style::kCard);
+namespace {
+
+// Title and subtitle, one below the other.
+Gtk::Box* titleColumn(const std::string& title, const std::string& subtitle) {
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   column->pack_start(*wrappedText(title));
   if (!subtitle.empty()) column->pack_start(*wrappedText(subtitle, shell::style::kSecondaryText));
-  row->pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
+  return column;
+}
+
+}  // namespace
+
+Gtk::Box* cardRow(const std::string& title, const std::string& subtitle) {
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  row->get_style_context()->add_class(shell::style::kCard);
+  row->pack_start(*titleColumn(title, subtitle), Gtk::PACK_EXPAND_WIDGET);
   return row;
 }
 
+// The button is the card itself, so that it lines up with the card rows around it.
 Gtk::Button* rowButton(const std::string& title, const std::string& subtitle,
                        std::function<void()> pressed) {
   auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_relief(Gtk::RELIEF_NONE);
-  button->add(*cardRow(title, subtitle));
+  button->get_style_context()->add_class(shell::style::kCard);
+  button->add(*titleColumn(title, subtitle));
   button->signal_clicked().connect(std::move(pressed));
   return button;
 }
