@@ -183,7 +183,8 @@ TEST_F(SyncSettingsScreenTest, ClosingThePageStopsTheRetry) {
   waitUntil([&] { return metaRequests() == 1; });
   page_.clock.advanceBy(10s);
   clock_.advanceBy(20s);
-  waitUntil([&] { return !screen.runInProgress(); });
+  // The run's own follow-up (the cloud format check after a push) ends before the count.
+  waitUntil([&] { return !screen.runInProgress() && sync_.isIdle(); });
   ASSERT_TRUE(screen.retryPending());
   size_t seen = fake_.requests().size();
   page_.dispose();
