@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -84,9 +85,13 @@ TEST(GeneratePassword, RefusesOptionsThatGiveNoPasswordWithTheirTexts) {
   EXPECT_EQ(generatePassword({.length = 128}).size(), 128u);
 }
 
-// The 0.999 quantiles of the chi-squared distribution for 9 and 25 degrees of freedom.
-double chiSquaredQuantile999(size_t degreesOfFreedom) {
-  return degreesOfFreedom == 9 ? 27.877 : 52.620;
+// The chi-squared value that a fair generator exceeds once in ten million runs (the
+// Wilson-Hilferty approximation, z = 5.2): a test run never fails by chance, while the bias of
+// a modulo over random bytes (about 10 % between characters) lies far above it.
+double chiSquaredLimit(size_t degreesOfFreedom) {
+  const double k = static_cast<double>(degreesOfFreedom);
+  const double spread = std::sqrt(2.0 / (9.0 * k));
+  return k * std::pow(1.0 - 2.0 / (9.0 * k) + 5.2 * spread, 3);
 }
 
 TEST(GeneratePassword, CharactersAreEquallyLikelyWithinEachClass) {
@@ -103,7 +108,7 @@ TEST(GeneratePassword, CharactersAreEquallyLikelyWithinEachClass) {
       double deviation = static_cast<double>(counts[c]) - expected;
       chiSquared += deviation * deviation / expected;
     }
-    EXPECT_LT(chiSquared, chiSquaredQuantile999(characters.size() - 1)) << characters;
+    EXPECT_LT(chiSquared, chiSquaredLimit(characters.size() - 1)) << characters;
   }
 }
 
