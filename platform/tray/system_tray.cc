@@ -174,7 +174,8 @@ struct SystemTray::Native {
   static void onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
     auto* self = static_cast<Native*>(data);
     self->watcherPresent = true;
-    self->registerWithWatcher();
+    // A host reads the properties once on registration: the item waits for its icon.
+    if (self->pixmap != nullptr) self->registerWithWatcher();
     self->showStatusIconUnlessWatched();
   }
 
@@ -317,9 +318,11 @@ void SystemTray::setIcon(const std::string& iconName, const std::string& pixmapF
     g_error_free(error);
     throw std::runtime_error(message);
   }
+  const bool firstIcon = native_->pixmap == nullptr;
   if (native_->pixmap != nullptr) g_variant_unref(native_->pixmap);
   native_->pixmap = g_variant_ref_sink(pixmapOf(pixbuf));
   native_->iconName = iconName;
+  if (firstIcon && native_->watcherPresent) native_->registerWithWatcher();
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   if (native_->statusIcon != nullptr) gtk_status_icon_set_from_pixbuf(native_->statusIcon, pixbuf);
   G_GNUC_END_IGNORE_DEPRECATIONS
