@@ -139,7 +139,9 @@ TEST_F(BridgeActionsTest, WrongPasswordsLockOutTheBridgeAcrossARestart) {
   EXPECT_EQ(lockout_.failedAttempts(), 5);
   EXPECT_FALSE(service_->isUnlocked());
 
-  // A new run reads the lockout back; the store outside the program holds the count.
+  // A new run reads the lockout back; the store outside the program holds the count. The
+  // program ends only once its writes have, so the test waits for them as it does.
+  runUntilComplete(lockout_.writesSettled());
   core::UnlockLockout restarted(keyring_, clock_, clock_);
   BrowserBridge again(clock_, clock_, programDirectory_.path());
   startBridge(again, restarted);
@@ -157,6 +159,7 @@ TEST_F(BridgeActionsTest, WrongPasswordsLockOutTheBridgeAcrossARestart) {
   clock_.advanceBy(60s);
   EXPECT_EQ(unlock(later, kMasterPassword), (Json{{"success", true}}));
   EXPECT_TRUE(service_->isUnlocked());
+  runUntilComplete(restarted.writesSettled());
   EXPECT_EQ(stored(core::kUnlockFailedAttemptsKey), std::nullopt);
   EXPECT_EQ(stored(core::kUnlockLockoutUntilKey), std::nullopt);
   EXPECT_EQ(unlock(later, ""), "Passwort fehlt");
