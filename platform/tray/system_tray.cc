@@ -76,6 +76,20 @@ GVariant* pixmapOf(GdkPixbuf* pixbuf) {
   return g_variant_builder_end(&builder);
 }
 
+// Asked once at start-up, so that the program knows its tray host before it decides whether the
+// window may start hidden; the name watch follows every later change.
+bool watcherOwnedNow(GDBusConnection* bus) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000,
+      nullptr, nullptr);
+  if (reply == nullptr) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+
 }  // namespace
 
 struct SystemTray::Native {
@@ -218,6 +232,7 @@ struct SystemTray::Native {
     ownership = g_bus_own_name_on_connection(bus, busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                              nullptr, nullptr, nullptr, nullptr);
     menuServer = dbusmenu_server_new(kMenuPath);
+    watcherPresent = watcherOwnedNow(bus);
     watch = g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                            &onWatcherAppeared, &onWatcherVanished, this, nullptr);
   }
