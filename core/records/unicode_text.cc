@@ -20,6 +20,8 @@ struct WipeAndFreeChars {
 using OwnedChars = std::unique_ptr<gchar, WipeAndFreeChars>;
 
 OwnedChars validUtf8(std::string_view text) {
+  // An empty view may have no characters at all behind it, which GLib refuses.
+  if (text.empty()) return OwnedChars(g_strdup(""));
   return OwnedChars(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
 }
 
