@@ -27,7 +27,7 @@ class DataToolsViewsTest : public ::testing::Test {
 
   // The texts of the visible labels below the widget, shown in a window, in tree order.
   std::vector<std::string> texts(Gtk::Widget& root) {
-    window_.add(root);
+    if (root.get_parent() == nullptr) window_.add(root);
     window_.show_all();
     std::vector<std::string> out;
     for (Gtk::Label* label : labelsBelow(root)) {
