@@ -25,11 +25,7 @@ class DropboxKeyringTest : public testing::FakeDriveTest {
                                .clock = clock_,
                                .timers = clock_,
                                .rootCertificatesPem = certificates_->root},
-        DropboxSettings{.appKey = fake_.appKey(),
-                        .apiBase = fake_.base(),
-                        .contentBase = fake_.base(),
-                        .authorizeBase = fake_.base()},
-        browser_.relayHost());
+        fake_.settings(), browser_.relayHost());
   }
 
   platform::LibsecretStorage keyring_{"org.example.DropboxKeyringTest" + std::to_string(getpid())};

@@ -36,19 +36,13 @@ class DropboxSyncClientTest : public testing::FakeDriveTest {
  protected:
   std::vector<std::string> secretsIssued() const override { return fake_.secretsIssued(); }
 
-  DropboxSettings settings() const {
-    return {.appKey = fake_.appKey(),
-            .apiBase = fake_.base(),
-            .contentBase = fake_.base(),
-            .authorizeBase = fake_.base()};
-  }
   std::unique_ptr<DropboxSyncClient> makeClient() {
     return std::make_unique<DropboxSyncClient>(
         CloudDriveDependencies{.secureStorage = store_,
                                .clock = clock_,
                                .timers = clock_,
                                .rootCertificatesPem = certificates_->root},
-        settings(), "cloud.example");
+        fake_.settings(), "cloud.example");
   }
   // Tokens of an earlier sign-in in the store and live at the fake, loaded by connect().
   void signIn(const std::string& access = "a1", const std::string& refresh = "r1") {

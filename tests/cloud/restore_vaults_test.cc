@@ -270,11 +270,7 @@ class DropboxRestoreTest : public testing::FakeDriveTest, protected RestoreNeigh
   SyncService& sync() override { return sync_; }
 
   CloudDriveSettings driveSettings() const {
-    return {.rootCertificatesPem = certificates_->root,
-            .dropbox = {.appKey = fake_.appKey(),
-                        .apiBase = fake_.base(),
-                        .contentBase = fake_.base(),
-                        .authorizeBase = fake_.base()}};
+    return {.rootCertificatesPem = certificates_->root, .dropbox = fake_.settings()};
   }
   void put(const std::string& id, const std::string& text) {
     fake_.putFile("/Apps/Brimlode/" + id + ".brimlode", text);

@@ -58,10 +58,7 @@ class SyncServiceOAuthTest : public testing::FakeDriveTest {
   CloudDriveSettings driveSettings() const {
     return {.relayHost = browser_.relayHost(),
             .rootCertificatesPem = certificates_->root,
-            .dropbox = {.appKey = fake_.appKey(),
-                        .apiBase = fake_.base(),
-                        .contentBase = fake_.base(),
-                        .authorizeBase = fake_.base()},
+            .dropbox = fake_.settings(),
             .googleDrive = {.clientId = google_.oauth().clientId(),
                             .authorizeBase = google_.base(),
                             .tokenBase = google_.base(),

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/drive_settings.h"
 #include "platform/async/timers.h"
 #include "platform/clock.h"
 #include "tests/fakes/fake_drive_server.h"
@@ -32,6 +33,10 @@ class FakeDropbox final : public FakeDriveServer {
               platform::Timers& timers, int port = 0);
 
   std::string appKey() const { return oauth_.clientId(); }
+  // The settings that point a Dropbox client at this fake for all three of its hosts.
+  cloud::DropboxSettings settings() const {
+    return {.appKey = appKey(), .apiBase = base(), .contentBase = base(), .authorizeBase = base()};
+  }
 
   // Tokens the fake takes as live (a sign-in of an earlier run).
   void addTokens(const std::string& access, const std::string& refresh) {

@@ -59,10 +59,7 @@ class RestoreStepViewTest : public brimlode::testing::ServicesWindowTest {
   CloudDriveSettings driveSettings() const {
     return {.relayHost = browser_.relayHost(),
             .rootCertificatesPem = certificates_->root,
-            .dropbox = {.appKey = dropbox_.appKey(),
-                        .apiBase = dropbox_.base(),
-                        .contentBase = dropbox_.base(),
-                        .authorizeBase = dropbox_.base()}};
+            .dropbox = dropbox_.settings()};
   }
   RestoreStepPanel& panel() { return step_->panel(); }
   void openRestoreStep() {

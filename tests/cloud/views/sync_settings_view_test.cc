@@ -231,10 +231,7 @@ class SyncSettingsDriveViewTest : public SyncSettingsViewTest {
   CloudDriveSettings driveSettings() const {
     return {.relayHost = browser_.relayHost(),
             .rootCertificatesPem = certificates_->root,
-            .dropbox = {.appKey = dropbox_.appKey(),
-                        .apiBase = dropbox_.base(),
-                        .contentBase = dropbox_.base(),
-                        .authorizeBase = dropbox_.base()}};
+            .dropbox = dropbox_.settings()};
   }
 
   testing::FakeDropbox dropbox_{certificates_->rootLeaf.certificateAndKeyPem, clock_, clock_};
