@@ -108,6 +108,7 @@ struct SystemTray::Native {
   guint ownership = 0;
   guint watch = 0;
   bool watcherPresent = false;
+  bool registeredWithWatcher = false;  // with the watcher now on the bus
   DbusmenuServer* menuServer = nullptr;
   GtkStatusIcon* statusIcon = nullptr;
   GtkWidget* popupMenu = nullptr;
@@ -123,6 +124,8 @@ struct SystemTray::Native {
   }
 
   void registerWithWatcher() {
+    if (registeredWithWatcher) return;
+    registeredWithWatcher = true;
     g_dbus_connection_call(bus, kWatcherName, kWatcherPath, kWatcherName,
                            "RegisterStatusNotifierItem", g_variant_new("(s)", busName.c_str()),
                            nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &onRegistered, nullptr);
@@ -196,6 +199,7 @@ struct SystemTray::Native {
   static void onWatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
     auto* self = static_cast<Native*>(data);
     self->watcherPresent = false;
+    self->registeredWithWatcher = false;
     self->showStatusIconUnlessWatched();
   }
 
